@@ -1,0 +1,39 @@
+// How a run of a program ends, and the services around it: the silent
+// stop, the stop after a program's own error message, the failure report
+// of the record I/O layer, interrupt and termination signals, the pause,
+// and the shell command runner.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace rio {
+
+// Runs a program's main routine: installs the signal handlers, runs
+// `body`, then the silent stop. Every program's main() is this call.
+[[noreturn]] void program(const std::function<void()>& body);
+
+// Silent stop: nothing printed, all units closed, exit status 0.
+[[noreturn]] void stop();
+// The stop after a program's own one-line error message: exit status 1.
+[[noreturn]] void error_stop();
+// Failure report of the record I/O layer: one line on standard error
+// naming the operation, the unit, the file and the cause; output written so
+// far stays; exit status 2.
+[[noreturn]] void fail(std::string_view operation, int unit, std::string_view file,
+                       std::string_view cause);
+
+// Pause with a message text (see the numerical library's pauses).
+void pause(std::string_view text);
+
+// Runs the command text as stored through /bin/sh and waits for it; its
+// exit status is not examined. An interrupt or termination signal during
+// the command still ends the program with "Interrupt" / "Killed".
+void shell(std::string_view command);
+
+// Test support: replaces the process exit at the end of a run (after all
+// units are closed) by a call of `hook` with the exit status, which must not
+// return normally (it may throw). Empty restores the process exit.
+void set_end_hook(std::function<void(int)> hook);
+
+}  // namespace rio

@@ -1,0 +1,54 @@
+// Program-level tests: run a real executable in a fresh temporary working
+// directory and collect what it printed, its exit status and the files it
+// left behind.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace progtest {
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1;       // exit status; 128 + signal number when killed
+    bool timed_out = false;
+};
+
+// A fresh, empty working directory, removed again with its files.
+class WorkDir {
+public:
+    WorkDir();
+    ~WorkDir();
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    void write(std::string_view name, std::string_view content) const;
+    std::string read(std::string_view name) const;
+    bool exists(std::string_view name) const;
+    // Names of the regular files in the directory, sorted.
+    std::vector<std::string> files() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Options {
+    std::string stdin_text;
+    std::vector<std::string> path_prepend;  // directories put first on PATH
+    std::chrono::seconds timeout{120};
+};
+
+// Runs `exe` with no arguments in `dir`.
+Result run(const std::string& exe, const WorkDir& dir, const Options& options = {});
+
+// Reads a whole file; empty when missing.
+std::string slurp(const std::filesystem::path& file);
+
+}  // namespace progtest

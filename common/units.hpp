@@ -1,0 +1,33 @@
+// The unit table behind the record I/O layer. Internal to common/: programs
+// use recio.hpp and runend.hpp.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rio::units {
+
+constexpr int kMaxUnit = 99;
+
+// Record access on a unit, connecting "fort.N" lazily. The record view stays
+// valid until the next operation on the unit. Returns false at end of file.
+bool next_record(int unit, std::string_view& record);
+// Appends one record (a line end is added).
+void put_record(int unit, std::string_view record);
+// For failure reports.
+std::string describe(int unit);
+
+// Reads one character of standard input through unit 5's buffer; -1 at end.
+int stdin_char();
+
+// Flushes every unit and cuts every file whose last operation was a write,
+// then closes the files. Only async-signal-safe calls: used by the signal
+// handlers as well as by every normal end of a run.
+void close_all_for_exit() noexcept;
+
+// Signals that interrupt the layer's bookkeeping are held back while it
+// changes a unit; the handlers call close_all_for_exit.
+void block_signals() noexcept;
+void unblock_signals() noexcept;
+
+}  // namespace rio::units
