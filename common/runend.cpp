@@ -40,11 +40,7 @@ void say(const char* text) noexcept {
     }
 }
 
-extern "C" void on_signal(int sig) {
-    if (sig == SIGTERM && g_pausing) {
-        g_resume = 1;
-        return;
-    }
+void end_by_signal(int sig) {
     // A shell command started for us ends with us.
     if (g_child > 0) kill(static_cast<pid_t>(g_child), sig);
     say(sig == SIGINT ? "Interrupt\n" : "Killed\n");
@@ -52,7 +48,17 @@ extern "C" void on_signal(int sig) {
     _exit(1);
 }
 
+extern "C" void on_signal(int sig) {
+    if (sig == SIGTERM && g_pausing) {
+        g_resume = 1;
+        return;
+    }
+    if (units::defer_signal(sig)) return;
+    end_by_signal(sig);
+}
+
 void install_handlers() {
+    units::set_signal_action(end_by_signal);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);

@@ -50,15 +50,16 @@ struct Unit {
 };
 
 Unit g_units[kMaxUnit + 1];
-sigset_t g_blocked;
 bool g_started = false;
+// Held-back signals: a counter instead of sigprocmask keeps the hot paths
+// free of system calls.
+volatile sig_atomic_t g_critical = 0;
+volatile sig_atomic_t g_pending = 0;
+void (*g_signal_action)(int) = nullptr;
 
 void start() {
     if (g_started) return;
     g_started = true;
-    sigemptyset(&g_blocked);
-    sigaddset(&g_blocked, SIGINT);
-    sigaddset(&g_blocked, SIGTERM);
     auto std_unit = [](int unit, int fd, const char* name, bool writable) {
         Unit& u = g_units[unit];
         u.connected = true;
@@ -194,12 +195,24 @@ void begin_reading(int unit, Unit& u) {
 
 }  // namespace
 
-void block_signals() noexcept {
-    sigprocmask(SIG_BLOCK, &g_blocked, nullptr);
-}
+void block_signals() noexcept { g_critical = g_critical + 1; }
+
 void unblock_signals() noexcept {
-    sigprocmask(SIG_UNBLOCK, &g_blocked, nullptr);
+    g_critical = g_critical - 1;
+    if (g_critical == 0 && g_pending != 0 && g_signal_action != nullptr) {
+        int sig = g_pending;
+        g_pending = 0;
+        g_signal_action(sig);
+    }
 }
+
+bool defer_signal(int sig) noexcept {
+    if (g_critical == 0) return false;
+    g_pending = sig;
+    return true;
+}
+
+void set_signal_action(void (*action)(int)) noexcept { g_signal_action = action; }
 
 bool next_record(int unit, std::string_view& record) {
     Unit& u = connected_unit(unit, "read");
@@ -312,28 +325,32 @@ void open(int unit, std::string_view name_in, Status status) {
     if (name.empty()) name = "fort." + std::to_string(unit);
     if (u.connected) units::disconnect(unit, u, false);
 
-    struct stat st {};
-    bool exists = ::stat(name.c_str(), &st) == 0;
-    if (exists) {
-        for (int other = 0; other <= units::kMaxUnit; ++other) {
-            const units::Unit& o = g_units[other];
-            if (other != unit && o.connected && !o.is_std && o.dev == st.st_dev && o.ino == st.st_ino)
-                fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
-        }
-        if (S_ISDIR(st.st_mode)) fail("open", unit, name, "is a directory");
-    } else if (status == Status::old) {
-        fail("open", unit, name, "file does not exist");
-    }
-
+    // One open and one fstat: the file's identity is checked after opening.
     bool writable = true;
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && exists) {
+    int flags = O_RDWR | O_CLOEXEC | (status == Status::old ? 0 : O_CREAT);
+    int fd = ::open(name.c_str(), flags, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         writable = false;
     }
-    if (fd < 0) fail("open", unit, name, std::strerror(errno));
+    if (fd < 0) {
+        if (errno == ENOENT && status == Status::old) fail("open", unit, name, "file does not exist");
+        if (errno == EISDIR) fail("open", unit, name, "is a directory");
+        fail("open", unit, name, std::strerror(errno));
+    }
     struct stat fst {};
     fstat(fd, &fst);
+    for (int other = 0; other <= units::kMaxUnit; ++other) {
+        const units::Unit& o = g_units[other];
+        if (other != unit && o.connected && !o.is_std && o.dev == fst.st_dev && o.ino == fst.st_ino) {
+            ::close(fd);
+            fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
+        }
+    }
+    if (S_ISDIR(fst.st_mode)) {
+        ::close(fd);
+        fail("open", unit, name, "is a directory");
+    }
 
     units::block_signals();
     u.connected = true;

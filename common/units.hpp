@@ -25,9 +25,12 @@ int stdin_char();
 // handlers as well as by every normal end of a run.
 void close_all_for_exit() noexcept;
 
-// Signals that interrupt the layer's bookkeeping are held back while it
-// changes a unit; the handlers call close_all_for_exit.
+// Signals that arrive while the layer changes a unit are held back until
+// the change is complete: the handler, installed by the run-end services,
+// asks `defer_signal` first and is called again with the signal afterwards.
 void block_signals() noexcept;
 void unblock_signals() noexcept;
+bool defer_signal(int sig) noexcept;
+void set_signal_action(void (*action)(int)) noexcept;
 
 }  // namespace rio::units
