@@ -13,8 +13,6 @@ namespace rio {
 
 namespace {
 
-constexpr int kInternal = -1;
-
 std::string where_name(int unit) {
     return unit == kInternal ? std::string("internal record") : units::describe(unit);
 }

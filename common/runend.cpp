@@ -97,8 +97,12 @@ void fail(std::string_view operation, int unit, std::string_view file, std::stri
         failing = true;
         std::string line(operation);
         line += " failed: ";
-        if (unit < 0) {
+        if (unit == kInternal) {
             line += "internal record";
+        } else if (unit == kNoUnit) {
+            line += "file \"";
+            line += file;
+            line += '"';
         } else {
             line += "unit " + std::to_string(unit);
             if (!file.empty()) {

@@ -20,6 +20,10 @@ namespace rio {
 // Failure report of the record I/O layer: one line on standard error
 // naming the operation, the unit, the file and the cause; output written so
 // far stays; exit status 2.
+// `unit` is kInternal for an internal record, kNoUnit for a file handled
+// without a unit.
+constexpr int kInternal = -1;
+constexpr int kNoUnit = -2;
 [[noreturn]] void fail(std::string_view operation, int unit, std::string_view file,
                        std::string_view cause);
 
