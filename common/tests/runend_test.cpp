@@ -190,18 +190,23 @@ std::pair<std::string, int> pause_on_terminal(const char* scenario, const char* 
     w = ::write(master, typed, std::strlen(typed));
     (void)w;
     int status = -1;
-    bool exited = false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) != pid) {
         pollfd pf{master, POLLIN, 0};
         if (poll(&pf, 1, 20) > 0) {
             char buf[512];
             ssize_t n = ::read(master, buf, sizeof buf);
             if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
         }
-        if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
-        if (exited && poll(&pf, 1, 0) <= 0) break;
-        if (exited && (pf.revents & (POLLHUP | POLLERR))) break;
+    }
+    // The program has ended: what it wrote is all in the terminal's buffer.
+    while (true) {
+        pollfd pf{master, POLLIN, 0};
+        if (poll(&pf, 1, 0) <= 0) break;
+        char buf[512];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, static_cast<std::size_t>(n));
     }
     ::close(master);
     kill(pid, SIGKILL);
