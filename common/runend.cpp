@@ -125,6 +125,8 @@ void fail(std::string_view operation, int unit, std::string_view file, std::stri
 }
 
 void pause(std::string_view text) {
+    // The termination signal resumes a pause only through our handler.
+    install_handlers();
     std::string line = "PAUSE ";
     if (!text.empty()) {
         line += ' ';
