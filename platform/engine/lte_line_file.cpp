@@ -1,0 +1,77 @@
+#include "lte_line_file.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "lte_fields.hpp"
+
+namespace lte {
+
+namespace {
+
+// Below 1000 A the fits of the H- opacities lose their validity and metal photoionisation,
+// which this engine leaves out, takes over; beyond 20 microns H- free-free is extrapolated.
+constexpr double kMinWavelength = 1000.0;
+constexpr double kMaxWavelength = 200000.0;
+
+std::string format_code(double code) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", code);
+  return text;
+}
+
+const char* roman(int stage) {
+  static const char* const names[] = {"?", "I", "II", "III", "IV", "V"};
+  return (stage >= 1 && stage <= 5) ? names[stage] : "?";
+}
+
+}  // namespace
+
+int nearest(double x) { return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5); }
+
+Line parse_line(const std::vector<std::string>& records, const std::string& name) {
+  if (records.size() < 2) throw InputError(name + ": no line record (record 2)");
+  const std::string& record = records[1];
+  Line line;
+  const std::string_view id = columns(record, 1, 5);
+  const auto last = id.find_last_not_of(' ');
+  line.id = last == std::string_view::npos ? std::string() : std::string(id.substr(0, last + 1));
+
+  std::array<double, 4> v{};
+  const NumberScan scan = scan_numbers(columns(record, 6, 80), v.data(), 4);
+  if (scan.count < 4)
+    throw InputError(name + " record 2: expected wavelength, species code, excitation potential and "
+                            "log gf from column 6");
+  line.wavelength = v[0];
+  line.species = v[1];
+  line.excitation = v[2];
+  line.loggf = v[3];
+  return line;
+}
+
+Line read_line_file(const std::string& path) { return parse_line(read_records(path), path); }
+
+void check_line(Line& line, const AtomicData& data, const std::string& name) {
+  const std::string where = name + " record 2: ";
+  if (!(line.wavelength >= kMinWavelength && line.wavelength <= kMaxWavelength))
+    throw InputError(where + "wavelength outside 1000 .. 200000 A");
+  if (line.species >= 100.0)
+    throw InputError(where + "species " + format_code(line.species) +
+                     " is a molecule; this engine computes atomic lines only");
+  const int z = nearest(line.species);
+  if (z < 1 || z > kMaxElement) throw InputError(where + "species code " + format_code(line.species) + " names no element");
+  const int stage = nearest((line.species - z) * 10.0) + 1;
+  const std::string symbol(data.symbol(z));
+  if (stage < 1 || stage > kMaxStage || !data.has_line_stage(z, stage))
+    throw InputError(where + "no atomic data for species " + format_code(line.species) + " (" +
+                     (symbol.empty() ? "Z=" + std::to_string(z) : symbol) + " " + roman(stage) + ")");
+  if (!(line.excitation >= 0.0 && line.excitation < data.ionisation_energy(z, stage)))
+    throw InputError(where + "excitation potential must lie between 0 and the ionisation energy of " +
+                     symbol + " " + roman(stage));
+  if (!(std::fabs(line.loggf) < 30.0)) throw InputError(where + "log gf out of range");
+  line.element = z;
+  line.stage = stage;
+}
+
+}  // namespace lte

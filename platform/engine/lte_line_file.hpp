@@ -1,0 +1,39 @@
+#pragma once
+
+// The engine line file "INPUT": a heading and one line record.
+
+#include <string>
+#include <vector>
+
+#include "lte_atomic_data.hpp"
+
+namespace lte {
+
+struct Line {
+  std::string id;          // columns 1-5 of the line record, trailing blanks removed
+  double wavelength = 0;   // A
+  double species = 0;      // atomic number + (ionisation stage - 1) / 10
+  double excitation = 0;   // lower-level excitation potential, eV
+  double loggf = 0;
+  int element = 0;         // atomic number (nearest integer of the species code)
+  int stage = 0;           // 1 neutral, 2 singly ionised, 3 doubly ionised
+};
+
+// Reads the line record (record 2): identifier in columns 1-5, then wavelength, species
+// code, excitation potential and log gf in free format from column 6 (an observed
+// equivalent width after them is ignored). Throws InputError when the record is missing
+// or does not hold those four numbers.
+Line parse_line(const std::vector<std::string>& records, const std::string& name);
+
+Line read_line_file(const std::string& path);
+
+// Checks that the engine can compute the line: an atom (species code below 100) of a known
+// element whose named stage has atomic data, an excitation potential below that stage's
+// ionisation energy, a wavelength within the range of the continuous opacities. Sets
+// element and stage. Throws InputError otherwise.
+void check_line(Line& line, const AtomicData& data, const std::string& name);
+
+// The toolkit's nearest integer: halves away from zero.
+int nearest(double x);
+
+}  // namespace lte

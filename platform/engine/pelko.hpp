@@ -1,0 +1,19 @@
+#pragma once
+
+// Substitute for the outside LTE line-analysis engine.
+//
+// pelko() works in the current working directory: it reads the model atmosphere "MODEL"
+// and the single-line file "INPUT", computes the line's equivalent width and the
+// continuum flux at its wavelength, and writes "OUTPUT" (records 6 and 7 carry the
+// equivalent width in mA and the continuum flux F_lambda in erg s^-1 cm^-2 A^-1 as two
+// numbers in columns 53-75) and the readable "logfile". Both files are closed on return.
+//
+// Failures (missing or malformed MODEL or INPUT, a molecule, an ionisation stage without
+// atomic data, ...) print one line on standard error, leave no "OUTPUT" at all (an OUTPUT
+// left by an earlier run is removed first) and are reported through pelko_failed().
+// pelko() never ends the process and throws nothing.
+void pelko();
+
+// True when the most recent pelko() call failed and wrote no OUTPUT; also true before
+// the first call.
+bool pelko_failed();
