@@ -82,6 +82,18 @@ Unit& unit_ref(int unit, const char* operation) {
     return g_units[unit];
 }
 
+// Positions the unit at the file's start with nothing buffered; run with
+// signals held back.
+void to_start(Unit& u) {
+    u.wlen.store(0, std::memory_order_relaxed);
+    u.wstart = 0;
+    u.last_write = false;
+    u.rpos = u.rlen = 0;
+    u.rbase = 0;
+    u.reof = false;
+    u.reading = false;
+}
+
 // Writes all of buf; false on error. Async-signal-safe.
 bool write_all(int fd, const char* buf, std::size_t n) noexcept {
     while (n > 0) {
@@ -135,13 +147,7 @@ void disconnect(int unit, Unit& u, bool delete_file) {
     u.is_std = false;
     u.fd = -1;
     u.name.clear();
-    u.wlen.store(0, std::memory_order_relaxed);
-    u.wstart = 0;
-    u.last_write = false;
-    u.rpos = u.rlen = 0;
-    u.rbase = 0;
-    u.reof = false;
-    u.reading = false;
+    to_start(u);
     unblock_signals();
     if (delete_file && !name.empty() && ::unlink(name.c_str()) != 0 && errno != ENOENT)
         fail("close", unit, name, std::strerror(errno));
@@ -363,13 +369,7 @@ void open(int unit, std::string_view name_in, Status status) {
     u.dev = fst.st_dev;
     u.ino = fst.st_ino;
     if (!u.wbuf) u.wbuf.reset(new char[units::kWriteBuffer]);
-    u.wlen.store(0, std::memory_order_relaxed);
-    u.wstart = 0;
-    u.last_write = false;
-    u.rpos = u.rlen = 0;
-    u.rbase = 0;
-    u.reof = false;
-    u.reading = false;
+    units::to_start(u);
     units::unblock_signals();
 }
 
@@ -384,11 +384,7 @@ void rewind(int unit) {
     if (!u.connected) return;
     units::cut_if_written(unit, u);
     units::block_signals();
-    u.wstart = 0;
-    u.rpos = u.rlen = 0;
-    u.rbase = 0;
-    u.reof = false;
-    u.reading = false;
+    units::to_start(u);
     units::unblock_signals();
 }
 

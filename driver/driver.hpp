@@ -48,6 +48,10 @@ double compute_weighted_ew(Driver& d);
 void estimate_next_abund(const double& wave, const double& ewavg, const double& ewobs, double& abund);
 bool converged(double ewavg, double ewobs);
 
+// One iteration: every box's model and engine run at the trial abundance,
+// their widths and fluxes collected and weighted; returns the weighted width.
+double run_iteration(Driver& d, int iatom, double abund);
+
 // ---- reports ----------------------------------------------------------------
 void output_results(Driver& d, int k, double ewavg, double abund);
 void output_results(Driver& d, double ewavg, int iatom, double abund);  // single-line build

@@ -43,14 +43,7 @@ void ewmatch_main() {
             continue;
         }
         for (int i = 1; i <= d.build.iterations; ++i) {
-            for (int n = 1; n <= d.build.boxes; ++n) {
-                produce_model_atmosphere(d, n, iatom, abund);
-                run_engine(n);
-                organize_output(n);
-            }
-            get_ews_and_fluxes(d);
-            compute_ew_weights(d);
-            const double ewavg = compute_weighted_ew(d);
+            const double ewavg = run_iteration(d, iatom, abund);
             estimate_next_abund(rlpars.wave, ewavg, rlpars.ewobs, abund);
             // Boxes without weight, or widths the step cannot use, give no
             // finite abundance: it must never reach the builder.

@@ -37,14 +37,7 @@ void ewmatchone_main() {
     if (!(ewobs > 0)) rio::stop();
     double abund = static_cast<double>(0.4f);
     for (int i = 1; i <= d.build.iterations; ++i) {
-        for (int n = 1; n <= d.build.boxes; ++n) {
-            produce_model_atmosphere(d, n, iatom, abund);
-            run_engine(n);
-            organize_output(n);
-        }
-        get_ews_and_fluxes(d);
-        compute_ew_weights(d);
-        const double ewavg = compute_weighted_ew(d);
+        const double ewavg = run_iteration(d, iatom, abund);
         rio::write(6, a, "iatom,abund,ewavg,ewobs");
         rio::write_list(6, iatom, abund, ewavg, ewobs);
         estimate_next_abund(wave, ewavg, ewobs, abund);

@@ -27,7 +27,6 @@ void synthesize() {
     driver::read_gc_parameters(d, keyword);
     const double feh = rpars.feh;
     std::ifstream in("lines.in");
-    std::ofstream out_unused;
     rio::open(20, "vek.lines");
     rio::write(20, a, "Example cluster lines: widths synthesized with the engine (see lines.in)");
     std::string text;

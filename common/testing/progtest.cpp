@@ -57,6 +57,10 @@ std::vector<std::string> WorkDir::files() const {
     return names;
 }
 
+InDirectory::InDirectory(const WorkDir& dir) : old_(fs::current_path()) { fs::current_path(dir.path()); }
+
+InDirectory::~InDirectory() { fs::current_path(old_); }
+
 Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
     // Streams live outside the working directory so that they never show up
     // among the files the program left.

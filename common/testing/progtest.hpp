@@ -39,6 +39,19 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes `dir` the working directory for its lifetime (in-process tests of
+// routines that use fixed file names).
+class InDirectory {
+public:
+    explicit InDirectory(const WorkDir& dir);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
 struct Options {
     std::string stdin_text;
     std::vector<std::string> path_prepend;  // directories put first on PATH

@@ -24,15 +24,12 @@ struct EndRun {
 class RecIO : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
         rio::set_end_hook([](int status) { throw EndRun{status}; });
     }
     void TearDown() override {
         for (int u = 1; u <= 99; ++u)
             if (u != 5 && u != 6) rio::close(u);
         rio::set_end_hook({});
-        std::filesystem::current_path(old_);
     }
     std::string file(const char* name) const { return dir_.read(name); }
     void put(const char* name, const char* content) const { dir_.write(name, content); }
@@ -53,7 +50,7 @@ protected:
     }
 
     progtest::WorkDir dir_;
-    std::filesystem::path old_;
+    progtest::InDirectory in_dir_{dir_};
 };
 
 // ---- formatted output ---------------------------------------------------

@@ -18,8 +18,7 @@ using namespace driver;
 
 void BM_DriverWorkPerBox(benchmark::State& state) {
     progtest::WorkDir dir;
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    progtest::InDirectory in_dir(dir);
     static rpars_block<40> rp;
     static ipars_block<40> ip;
     static rline_block<40> rl;
@@ -55,7 +54,6 @@ void BM_DriverWorkPerBox(benchmark::State& state) {
     state.counters["per_box"] =
         benchmark::Counter(40.0 * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    std::filesystem::current_path(old);
 }
 BENCHMARK(BM_DriverWorkPerBox)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

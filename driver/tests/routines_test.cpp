@@ -82,13 +82,8 @@ TEST(DriverRoutines, WeightsAndTheWeightedWidth) {
 
 class BoxOutput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_); }
     progtest::WorkDir dir_;
-    std::filesystem::path old_;
+    progtest::InDirectory in_dir_{dir_};
 };
 
 TEST_F(BoxOutput, OnlyColumns53To75OfTheValueRecordAreRead) {

@@ -11,8 +11,7 @@ namespace {
 
 void BM_OffGridModelBuild(benchmark::State& state) {
     progtest::WorkDir dir;
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    progtest::InDirectory in_dir(dir);
     const double points[][3] = {{4321.0, 1.73, -1.37}, {5777.0, 4.44, -0.21}, {4012.5, 0.81, -2.9}};
     std::size_t k = 0;
     for (auto _ : state) {
@@ -20,7 +19,6 @@ void BM_OffGridModelBuild(benchmark::State& state) {
         double teff = p[0], logg = p[1], feh = p[2], micro = 2.0;
         atmobuild::make_kurucz(teff, logg, feh, micro, 26, 6.0);
     }
-    std::filesystem::current_path(old);
 }
 BENCHMARK(BM_OffGridModelBuild)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

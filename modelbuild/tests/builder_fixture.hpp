@@ -23,14 +23,11 @@ struct EndRun {
 class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
         rio::set_end_hook([](int status) { throw EndRun{status}; });
     }
     void TearDown() override {
         stdout_text();
         rio::set_end_hook({});
-        std::filesystem::current_path(old_);
     }
     // What the code under test wrote on standard output since recapture().
     std::string stdout_text() {
@@ -57,7 +54,7 @@ protected:
     bool exists(const char* name) const { return dir_.exists(name); }
 
     progtest::WorkDir dir_;
-    std::filesystem::path old_;
+    progtest::InDirectory in_dir_{dir_};
     bool capturing_ = false;
 };
 

@@ -16,12 +16,6 @@ namespace {
 
 class DepthInterp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_); }
-
     std::vector<std::string> lines(const char* name) const {
         std::vector<std::string> out;
         std::istringstream in(dir_.read(name));
@@ -40,7 +34,7 @@ protected:
     }
 
     progtest::WorkDir dir_;
-    std::filesystem::path old_;
+    progtest::InDirectory in_dir_{dir_};
 };
 
 TEST_F(DepthInterp, WeightsAndExactAbscissae) {
