@@ -55,7 +55,7 @@ private:
 struct Options {
     std::string stdin_text;
     std::vector<std::string> path_prepend;  // directories put first on PATH
-    std::chrono::seconds timeout{120};
+    std::chrono::seconds timeout{1200};  // sanitizer builds run the long jobs slowly
 };
 
 // Runs `exe` with no arguments in `dir`.
