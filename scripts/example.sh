@@ -13,4 +13,4 @@ cp example/boxes.dat example/vek.lines "$work"/
 cd "$work"
 echo "ewmatch on example/boxes.dat and example/vek.lines in $work" >&2
 PATH="$top/build/platform/engine:$PATH" "$top/build/driver/ewmatch" < boxes.dat
-echo "files left in $work: fort.9, log.output, INPUT, MODEL, OUTPUT, logfile, output.N, log.N, M1, M2, MOD1-MOD6" >&2
+echo "working files left in $work (README: what each holds)" >&2
