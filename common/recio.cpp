@@ -14,7 +14,7 @@ namespace rio {
 namespace {
 
 std::string where_name(int unit) {
-    return unit == kInternal ? std::string("internal record") : units::describe(unit);
+    return unit == kInternal ? std::string("internal record") : unit_file_name(unit);
 }
 
 // Walks the items one element at a time (arrays expand to their elements).
@@ -85,6 +85,12 @@ struct Sink {
     }
 };
 
+// Work buffers of the statements, kept so that records need no allocation.
+std::string& field_buffer() {
+    static thread_local std::string buf;
+    return buf;
+}
+
 std::string& record_buffer() {
     static thread_local std::string buf = [] {
         std::string s;
@@ -110,7 +116,7 @@ void write_formatted(Sink& sink, const Layout& layout, Items items) {
     rec.clear();
     std::size_t col = 0;
     int scale = 0;
-    std::string field;
+    std::string& field = field_buffer();
     while (true) {
         for (const Step& s : steps) {
             if (s.is_data() && cur.done()) goto finished;
@@ -241,7 +247,7 @@ bool read_formatted(Source& src, const Layout& layout, Items items) {
     if (!src.next(rec)) return false;
     std::size_t col = 0;
     int scale = 0;
-    std::string pad;
+    std::string& pad = field_buffer();
     while (true) {
         for (const Step& s : steps) {
             if (s.is_data() && cur.done()) return true;

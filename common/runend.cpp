@@ -92,36 +92,27 @@ void stop() { end_run(0); }
 void error_stop() { end_run(1); }
 
 void fail(std::string_view operation, int unit, std::string_view file, std::string_view cause) {
-    static bool failing = false;
-    if (!failing) {
-        failing = true;
-        std::string line(operation);
-        line += " failed: ";
-        if (unit == kInternal) {
-            line += "internal record";
-        } else if (unit == kNoUnit) {
-            line += "file \"";
+    std::string line(operation);
+    line += " failed: ";
+    if (unit == kInternal) {
+        line += "internal record";
+    } else if (unit == kNoUnit) {
+        line += "file \"";
+        line += file;
+        line += '"';
+    } else {
+        line += "unit " + std::to_string(unit);
+        if (!file.empty()) {
+            line += ", file \"";
             line += file;
             line += '"';
-        } else {
-            line += "unit " + std::to_string(unit);
-            if (!file.empty()) {
-                line += ", file \"";
-                line += file;
-                line += '"';
-            }
         }
-        line += ": ";
-        line += cause;
-        line += '\n';
-        units::block_signals();
-        units::close_all_for_exit();
-        units::unblock_signals();
-        say(line.c_str());
     }
-    failing = false;
-    if (end_hook()) end_hook()(2);
-    std::_Exit(2);
+    line += ": ";
+    line += cause;
+    line += '\n';
+    say(line.c_str());
+    end_run(2);
 }
 
 void pause(std::string_view text) {

@@ -283,11 +283,6 @@ void put_record(int unit, std::string_view record) {
     if (u.flush_each) flush(unit, u);
 }
 
-std::string describe(int unit) {
-    if (unit < 0 || unit > kMaxUnit) return {};
-    return g_units[unit].name;
-}
-
 int stdin_char() {
     Unit& u = unit_ref(5, "read");
     if (!u.connected) return -1;

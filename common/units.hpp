@@ -14,8 +14,6 @@ constexpr int kMaxUnit = 99;
 bool next_record(int unit, std::string_view& record);
 // Appends one record (a line end is added).
 void put_record(int unit, std::string_view record);
-// For failure reports.
-std::string describe(int unit);
 
 // Reads one character of standard input through unit 5's buffer; -1 at end.
 int stdin_char();

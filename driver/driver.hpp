@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/nearest.hpp"
 #include "driver/blocks.hpp"
 
 namespace driver {
@@ -18,8 +19,7 @@ struct Driver {
 // ---- solar abundances and the start of a line ----------------------------
 // log eps (hydrogen 12) by atomic number 1..95 at index Z - 1.
 extern const double xabu[95];
-// Nearest integer, halves away from zero, as a double (no overflow).
-double nearest(double x);
+using common::nearest;
 // Whether the species code's atom has an entry in `xabu`.
 bool has_solar_abundance(double code);
 double get_start_abund(const double& feh, const double& code);

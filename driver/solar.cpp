@@ -19,8 +19,6 @@ const double xabu[95] = {
     0.00f,  -0.50f, 0.00f, 0.00f, 0.00f,                                       // 91-95
 };
 
-double nearest(double x) { return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
-
 bool has_solar_abundance(double code) {
     double z = nearest(code);
     return z >= 1 && z <= 95;

@@ -2,6 +2,7 @@
 // choice of extractions and interpolations.
 #include <cmath>
 
+#include "common/nearest.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "modelbuild/atmobuild.hpp"
@@ -10,9 +11,6 @@
 namespace atmobuild {
 
 namespace {
-
-// Nearest integer, halves away from zero.
-double nearest(double x) { return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
 
 void refuse(const char* message) {
     static const rio::Layout text("(A)");
@@ -61,7 +59,7 @@ void chkpar(int& logg_exact, int& teff_exact, double& teff, double& logg, double
     const int k = static_cast<int>(teff / 250.0);
     if (std::fabs(teff - 250.0 * k) < 0.5) {
         teff_bracket[0] = teff_bracket[1] = 250.0 * k;
-        teff = nearest(teff);
+        teff = common::nearest(teff);
         teff_exact = 1;
     } else {
         teff_bracket[0] = 250.0 * k;
@@ -72,7 +70,7 @@ void chkpar(int& logg_exact, int& teff_exact, double& teff, double& logg, double
     const int m = static_cast<int>(logg / 0.5);
     if (std::fabs(logg - 0.5 * m) < 0.005) {
         logg_bracket[0] = logg_bracket[1] = 0.5 * m;
-        logg = 0.5 * nearest(2.0 * logg);
+        logg = 0.5 * common::nearest(2.0 * logg);
         logg_exact = 1;
     } else {
         logg_bracket[0] = 0.5 * m;
@@ -85,8 +83,8 @@ void cmpmdl(double& teff, double& logg, const double& gridfeh, const std::string
     int logg_exact = 0, teff_exact = 0;
     double tb[2], gb[2];
     chkpar(logg_exact, teff_exact, teff, logg, tb, gb);
-    const std::string mod1 = "MOD1    ", mod2 = "MOD2    ", mod3 = "MOD3    ", mod4 = "MOD4    ";
-    const std::string mod5 = "MOD5    ", mod6 = "MOD6    ";
+    static const std::string mod1 = "MOD1    ", mod2 = "MOD2    ", mod3 = "MOD3    ", mod4 = "MOD4    ";
+    static const std::string mod5 = "MOD5    ", mod6 = "MOD6    ";
     if (logg_exact == 1 && teff_exact == 1) {
         prtmdl(teff, logg, output, gridfeh);
     } else if (logg_exact == 1) {

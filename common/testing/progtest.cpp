@@ -33,6 +33,14 @@ std::string slurp(const fs::path& file) {
     return s.str();
 }
 
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
 WorkDir::WorkDir() : path_(make_temp_dir("catest.")) {}
 
 WorkDir::~WorkDir() {

@@ -64,4 +64,7 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options = 
 // Reads a whole file; empty when missing.
 std::string slurp(const std::filesystem::path& file);
 
+// The records of a text, without their line ends.
+std::vector<std::string> lines_of(std::string_view text);
+
 }  // namespace progtest

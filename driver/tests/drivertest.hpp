@@ -80,13 +80,7 @@ inline double model_abund(double a) {
     return std::strtod(text, nullptr);
 }
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-}
+using progtest::lines_of;
 
 inline progtest::Result run_driver(const std::string& exe, const progtest::WorkDir& dir, const std::string& boxes,
                                    const std::string& engine_dir = TEST_ENGINE_DIR) {

@@ -39,13 +39,7 @@ std::string pad(std::string s, std::size_t n) {
     return s;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
+using progtest::lines_of;
 
 // ---- bounds and snapping -------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "common/testing/progtest.hpp"
 #include "numlib/crosscorr.hpp"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,7 @@ struct CrossRun {
     int ish;
 };
 
-std::vector<std::string> lines_of(const fs::path& p) {
-    std::ifstream in(p);
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
+std::vector<std::string> lines_of(const fs::path& p) { return progtest::lines_of(progtest::slurp(p)); }
 
 CrossRun run_cross(const std::vector<double>& x, const std::vector<double>& y, int m, int ish) {
     std::string templ = (fs::temp_directory_path() / "numlibcross.XXXXXX").string();

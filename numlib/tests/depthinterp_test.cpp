@@ -16,13 +16,7 @@ namespace {
 
 class DepthInterp : public ::testing::Test {
 protected:
-    std::vector<std::string> lines(const char* name) const {
-        std::vector<std::string> out;
-        std::istringstream in(dir_.read(name));
-        std::string l;
-        while (std::getline(in, l)) out.push_back(l);
-        return out;
-    }
+    std::vector<std::string> lines(const char* name) const { return progtest::lines_of(dir_.read(name)); }
     static std::string table(int records, double scale) {
         std::string t;
         for (int k = 1; k <= records; ++k) {
