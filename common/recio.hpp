@@ -72,12 +72,14 @@ Item arr(const T* first, std::size_t count) {
 using Items = std::span<const Item>;
 
 // ---- units ----------------------------------------------------------------
-enum class Status { unknown, old };
+enum class Status { unknown, old, replace };
 
 // Connects `unit` to the file (trailing blanks of the name dropped). A unit
 // already connected is closed first. Status old requires the file; without a
 // status an existing file is opened at its start without being emptied and a
-// missing one is created. A file held by another unit is refused.
+// missing one is created; status replace creates the file or empties it, so
+// that no tail of an older file outlives a run that fails. A file held by
+// another unit is refused (and left as it is).
 void open(int unit, std::string_view name, Status status = Status::unknown);
 // Closing or rewinding a unit whose last operation was a write cuts the
 // file after the last record written.

@@ -330,7 +330,7 @@ void open(int unit, std::string_view name_in, Status status) {
     bool writable = true;
     int flags = O_RDWR | O_CLOEXEC | (status == Status::old ? 0 : O_CREAT);
     int fd = ::open(name.c_str(), flags, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    if (fd < 0 && status != Status::replace && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         writable = false;
     }
@@ -351,6 +351,12 @@ void open(int unit, std::string_view name_in, Status status) {
     if (S_ISDIR(fst.st_mode)) {
         ::close(fd);
         fail("open", unit, name, "is a directory");
+    }
+    // Emptied only once the file is known not to be another unit's.
+    if (status == Status::replace && S_ISREG(fst.st_mode) && ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        fail("open", unit, name, std::strerror(err));
     }
 
     units::block_signals();

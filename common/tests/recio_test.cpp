@@ -377,6 +377,24 @@ TEST_F(RecIO, OpenFailures) {
     EXPECT_NE(err.find("unit number out of range"), std::string::npos);
 }
 
+TEST_F(RecIO, StatusReplaceCreatesOrEmptiesButSparesAnotherUnitsFile) {
+    put("old", "an older and longer file\nline 2\n");
+    rio::open(8, "old", rio::Status::replace);
+    EXPECT_EQ(file("old"), "");  // emptied at the open, before any write
+    rio::write(8, Layout("(A)"), "new");
+    rio::close(8);
+    EXPECT_EQ(file("old"), "new\n");
+    rio::open(8, "fresh", rio::Status::replace);
+    rio::close(8);
+    EXPECT_TRUE(dir_.exists("fresh"));
+
+    put("held", "kept\n");
+    rio::open(7, "held", rio::Status::old);
+    std::string err = expect_failure([] { rio::open(8, "held", rio::Status::replace); });
+    EXPECT_EQ(err, "open failed: unit 8, file \"held\": file is already connected to unit 7\n");
+    EXPECT_EQ(file("held"), "kept\n");
+}
+
 TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     put("ro", "1 2\n");
     chmod((dir_.path() / "ro").c_str(), 0444);

@@ -1,0 +1,6 @@
+#include "common/runend.hpp"
+#include "population/isochrone.hpp"
+
+int main() {
+    rio::program([] { population::population_main(population::kBoxsplit); });
+}
