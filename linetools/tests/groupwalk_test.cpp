@@ -103,24 +103,30 @@ TEST(Narrowgroups, SeventyColumnSelectionNarrowWindowAndEpTolerance) {
 
 // The window edge lies exactly on the widened half-width: 1.6f - 1.0f =
 // 0.600000024 = 0.6f and 0.2f - 0 = 0.2f; compared with the double 0.6 or
-// 0.2 these lines would fall outside.
-TEST(GroupWalk, WindowEdgeIsTheWidenedSinglePrecisionHalfWidth) {
-    const std::string master_tail = cols({"      26.0", "     5.000", "     0.000", "       0.0", "       0.0", "       0.0"});
-    const std::string out_tail = cols({"      26.0", "     5.000", "     0.000", "       0.0", "       0.0", "    10.000"});
+// 0.2 these lines would fall outside. The identity test is inclusive too:
+// 0.02f - 0 is 0.02f, and the line is the selected line itself.
+TEST(GroupWalk, EdgesAreTheWidenedSinglePrecisionConstants) {
+    const std::string fields_5_to_6 = cols({"       0.0", "       0.0"});
     struct Case {
-        std::string exe, selection_file, selection, master_wave, out_wave;
+        std::string exe, selection_file, selection, master, out;
     } cases[] = {
-        {kWide, "ca.lines", line_list_record("X", "1.000", "26.0", "1.000", "0.000", "10.0"), "     1.600", "     1.600"},
-        {kNarrow, "cr.list", cols({"     0.000", "      26.0", "     1.000", "     0.000", "       0.0", "       0.0", "      10.0"}),
-         "     0.200", "     0.200"},
+        {kWide, "ca.lines", line_list_record("X", "1.000", "26.0", "1.000", "0.000", "10.0"),
+         cols({"     1.600", "      26.0", "     5.000", "     0.000", fields_5_to_6, "       0.0"}),
+         cols({"     1.600", "      26.0", "     5.000", "     0.000", fields_5_to_6, "    10.000"})},
+        {kNarrow, "cr.list", cols({"     0.000", "      26.0", "     1.000", "     0.000", fields_5_to_6, "      10.0"}),
+         cols({"     0.200", "      26.0", "     5.000", "     0.000", fields_5_to_6, "       0.0"}),
+         cols({"     0.200", "      26.0", "     5.000", "     0.000", fields_5_to_6, "    10.000"})},
+        {kWide, "ca.lines", line_list_record("X", "0.000", "26.0", "1.000", "-1.000", "10.0"),
+         cols({"     0.020", "      26.0", "     1.000", "     0.000", fields_5_to_6, "       0.0"}),
+         cols({"     0.020", "      26.0", "     1.000", "    -1.000", fields_5_to_6, "    10.000"})},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
         dir.write(c.selection_file, file_of({"heading", c.selection}));
-        dir.write("gfCNall.ln1", file_of({c.master_wave + master_tail}));
+        dir.write("gfCNall.ln1", file_of({c.master}));
         auto r = run_walk(c.exe, dir);
         ASSERT_EQ(r.status, 0) << c.exe << r.err;
-        EXPECT_EQ(r.out, c.out_wave + out_tail + "\n") << c.exe;
+        EXPECT_EQ(r.out, c.out + "\n") << c.exe << " " << c.master;
     }
 }
 

@@ -71,6 +71,19 @@ TEST(Templatejoin, JoinAdvanceAndRejectOnSinglePrecisionWavelengths) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"LINE.template1", "fort.20"}));
 }
 
+// The join test is strict: 0.01f - 0 is 0.01f itself, not joined, while
+// 0.00999f is.
+TEST(Templatejoin, JoinToleranceIsStrict) {
+    progtest::WorkDir dir;
+    dir.write("LINE.template1", file_of({template_record("Z", "0.000", "26.0", "1.000", "1.0"),
+                                         template_record("Y", "1.000", "26.0", "1.000", "1.0")}));
+    const std::string at_tolerance = measured("0.010", "  2.0");
+    auto r = linebuild_test::run_with_input(kTemplatejoin, dir, file_of({measured("0.00999", "  1.0"), at_tolerance}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, file_of({line_list_record("Z", "0.000", "26.0", "1.000", "0.000", "  1.0")}));
+    EXPECT_EQ(dir.read("fort.20"), rejects_of({at_tolerance}));
+}
+
 TEST(Templatejoin, TemplateValuesRewrittenAndGfWithoutLogarithm) {
     progtest::WorkDir dir;
     // log10(2) = 0.30103, log10(0.01) = -2; gf 0 has no logarithm.
