@@ -10,6 +10,9 @@
 namespace {
 
 TEST(TemplatejoinChain, JoinedLineRunsThroughEwmatchAndTheEngine) {
+#ifdef LINEBUILD_SKIP_CHAIN
+    GTEST_SKIP() << "a long end-to-end run, left to the normal build";
+#endif
     const std::string example = EXAMPLE_DIR;
     progtest::WorkDir dir;
     // The example's Fe I 5194.942 line, its gf given linearly: 10^-2.090 =
