@@ -146,8 +146,8 @@ TEST(GroupWalk, EmptyListsAndMissingFiles) {
         {"no selection list", nullptr, "m", 2, "open failed: unit 7, file \"ca.lines\": file does not exist\n"},
         {"no master list", "h+s", nullptr, 2, "open failed: unit 8, file \"gfCNall.ln1\": file does not exist\n"},
     };
-    auto content = [&](const char* spec) -> std::string {
-        std::string s = spec;
+    auto content = [&](const char* kind) -> std::string {
+        std::string s = kind;
         if (s == "m") return master_line + "\n";
         if (s == "h+s") return "heading\n" + sel_line + "\n";
         return s;
