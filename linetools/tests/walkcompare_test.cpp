@@ -20,7 +20,7 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         row("5600.000", "2.500", "26.0", "7.30"),  // P7's EP misses by 0.02: message
         row("5700.000", "2.520", "26.0", "7.45"),  // P8's EP misses; below P8: dropped
         row("5700.010", "2.510", "26.0", "7.35"),  // pairs P8
-        row("5800.000", "2.500", "26.0", "7.50"),
+        row("5800.010", "2.500", "26.0", "7.50"),  // pairs P9
     }));
     const std::vector<std::string> program = {
         row("5000.010", "2.510", "26.0", "6.235"),  // P1
@@ -31,6 +31,7 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         row("5500.000", "0.100", "26.0", "7.10"),   // P6
         row("5600.000", "2.520", "26.0", "7.30"),   // P7
         row("5700.010", "2.500", "26.0", "7.40"),   // P8
+        row("5800.030", "2.500", "26.0", "7.60"),   // P9
     };
     dir.write("prog.dat", table(kProgramHeading, program));
     auto r = run_compare(WALKCOMPARE, dir);
@@ -47,9 +48,11 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
     //     0.014999999664723873: "0.01";
     //   6.145 - 6.10 = 0.04499999999999993 ("0.04"), as a float
     //     0.04500000178813934: "0.05";
-    //   6.20 - 6.05 and 6.05 - 6.20: +-0.15; 7.40 - 7.35: 0.05.
-    // Tolerances: 5000.01 - 5000 = 0.0100000000002 pairs, 5400.02 - 5400 =
-    // 0.020000000000436557 > 0.02 does not; EP 2.51 - 2.50 = 0.0099999999999998
+    //   6.20 - 6.05 and 6.05 - 6.20: +-0.15; 7.40 - 7.35: 0.05;
+    //   7.60 - 7.50: 0.10.
+    // Tolerances: 5000.01 - 5000 = 0.0100000000002 and 5800.03 - 5800.01 =
+    // 0.019999999999527063 pair (the wavelength tolerance is the double 0.02),
+    // 5400.02 - 5400 = 0.020000000000436557 does not; EP 2.51 - 2.50 = 0.0099999999999998
     // pairs, 2.52 - 2.50 = 0.020000000000000018 and 0.12 - 0.10 =
     // 0.01999999999999999 exceed the widened 0.019999999552965164.
     EXPECT_EQ(dir.read("out.dat"), copied_program_heading() + lines({
@@ -58,6 +61,7 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         with_columns(program[2], 51, "      0.15"),
         with_columns(program[3], 51, "     -0.15"),
         with_columns(program[7], 51, "      0.05"),
+        with_columns(program[8], 51, "      0.10"),
     }));
 }
 
