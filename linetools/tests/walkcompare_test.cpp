@@ -16,11 +16,11 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         row("5200.000", "2.500", "26.0", "6.05"),  // pairs P3
         row("5300.000", "2.500", "26.0", "6.20"),  // pairs P4
         row("5400.000", "2.500", "26.0", "7.00"),  // 0.02 A below P5: dropped
-        row("5500.000", "0.120", "26.0", "7.00"),  // above P5 (message); P6's EP misses (message)
-        row("5600.000", "2.500", "26.0", "7.30"),  // P7's EP misses by 0.02: message
-        row("5700.000", "2.520", "26.0", "7.45"),  // P8's EP misses; below P8: dropped
-        row("5700.010", "2.510", "26.0", "7.35"),  // pairs P8
-        row("5800.010", "2.500", "26.0", "7.50"),  // pairs P9
+        row("5500.000", "0.120", "26.0", "7.00"),  // above P5 (message); P6's EP misses (message); pairs P7
+        row("5600.000", "2.500", "26.0", "7.30"),  // P8's EP misses by 0.02: message
+        row("5700.000", "2.520", "26.0", "7.45"),  // P9's EP misses; below P9: dropped
+        row("5700.010", "2.510", "26.0", "7.35"),  // pairs P9
+        row("5800.010", "2.500", "26.0", "7.50"),  // pairs P10
     }));
     const std::vector<std::string> program = {
         row("5000.010", "2.510", "26.0", "6.235"),  // P1
@@ -29,9 +29,10 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         row("5300.000", "2.490", "26.0", "6.05"),   // P4
         row("5400.020", "2.500", "26.0", "7.00"),   // P5
         row("5500.000", "0.100", "26.0", "7.10"),   // P6
-        row("5600.000", "2.520", "26.0", "7.30"),   // P7
-        row("5700.010", "2.500", "26.0", "7.40"),   // P8
-        row("5800.030", "2.500", "26.0", "7.60"),   // P9
+        row("5500.010", "0.120", "26.0", "7.15"),   // P7
+        row("5600.000", "2.520", "26.0", "7.30"),   // P8
+        row("5700.010", "2.500", "26.0", "7.40"),   // P9
+        row("5800.030", "2.500", "26.0", "7.60"),   // P10
     };
     dir.write("prog.dat", table(kProgramHeading, program));
     auto r = run_compare(WALKCOMPARE, dir);
@@ -48,7 +49,7 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
     //     0.014999999664723873: "0.01";
     //   6.145 - 6.10 = 0.04499999999999993 ("0.04"), as a float
     //     0.04500000178813934: "0.05";
-    //   6.20 - 6.05 and 6.05 - 6.20: +-0.15; 7.40 - 7.35: 0.05;
+    //   6.20 - 6.05, 6.05 - 6.20 and 7.15 - 7.00: +-0.15; 7.40 - 7.35: 0.05;
     //   7.60 - 7.50: 0.10.
     // Tolerances: 5000.01 - 5000 = 0.0100000000002 and 5800.03 - 5800.01 =
     // 0.019999999999527063 pair (the wavelength tolerance is the double 0.02),
@@ -60,8 +61,9 @@ TEST(Walkcompare, PairsWithinTheTolerancesAndWritesTheSinglePrecisionDifference)
         with_columns(program[1], 51, "      0.05"),
         with_columns(program[2], 51, "      0.15"),
         with_columns(program[3], 51, "     -0.15"),
-        with_columns(program[7], 51, "      0.05"),
-        with_columns(program[8], 51, "      0.10"),
+        with_columns(program[6], 51, "      0.15"),
+        with_columns(program[8], 51, "      0.05"),
+        with_columns(program[9], 51, "      0.10"),
     }));
 }
 
