@@ -410,6 +410,12 @@ void read_list(int unit, Items items) {
     if (!read_list_eof(unit, items)) fail("read", unit, where_name(unit), "end of file");
 }
 
+void read_record(int unit, std::string& record) {
+    std::string_view rec;
+    if (!units::next_record(unit, rec)) fail("read", unit, where_name(unit), "end of file");
+    record.assign(rec);
+}
+
 void write_internal(std::string& text, std::size_t first_col, std::size_t last_col,
                     const Layout& layout, Items items) {
     if (first_col < 1 || last_col < first_col || last_col > text.size())

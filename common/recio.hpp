@@ -100,6 +100,12 @@ void write_list(int unit, Items items);
 void read_list(int unit, Items items);
 bool read_list_eof(int unit, Items items);
 
+// ---- whole records ----------------------------------------------------------
+// Reads the next record of `unit` as it stands, whatever its length: not
+// padded and not cut, for the checks a fixed-length read cannot make (what
+// lies beyond its last column). End of file: the failure report.
+void read_record(int unit, std::string& record);
+
 // ---- internal records: a column range of a fixed-length text ------------
 // Columns are 1-based and inclusive; the range must lie within the text.
 // An internal write fills the whole range (blank-padded).

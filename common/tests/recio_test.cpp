@@ -415,4 +415,19 @@ TEST_F(RecIO, ALastRecordWithoutLineEndIsARecord) {
     EXPECT_FALSE(rio::read_eof(4, Layout("(a)"), r));
 }
 
+TEST_F(RecIO, AWholeRecordIsReadAsItStands) {
+    const std::string long_name = std::string(80, 'n') + "tail";
+    put("answers", ("short  \n" + long_name + "\n\n").c_str());
+    rio::open(4, "answers");
+    std::string r = "previous";
+    rio::read_record(4, r);
+    EXPECT_EQ(r, "short  ");  // trailing blanks kept, nothing added
+    rio::read_record(4, r);
+    EXPECT_EQ(r, long_name);  // nothing cut at column 80
+    rio::read_record(4, r);
+    EXPECT_EQ(r, "");
+    std::string err = expect_failure([&] { rio::read_record(4, r); });
+    EXPECT_EQ(err, "read failed: unit 4, file \"answers\": end of file\n");
+}
+
 }  // namespace
