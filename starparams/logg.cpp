@@ -6,11 +6,20 @@
 
 namespace starparams {
 
+namespace {
+
+// The logarithm of a single-precision argument, rounded once to single
+// precision. The C library's float logarithm may miss the nearest value by
+// a unit in the last place (e.g. at 0.7589); taken in double and rounded,
+// the result does not depend on the library.
+float log10_single(float x) { return static_cast<float>(std::log10(static_cast<double>(x))); }
+
+}  // namespace
+
 void compute_logg(const float& lum, const float& mass, const float& teff, float& logg) {
-    // Every logarithm is the single-precision one of a single-precision
-    // argument; the temperature ratio is rounded before its logarithm.
+    // The temperature ratio is rounded before its logarithm.
     const float ratio = teff / 5777.0f;
-    logg = std::log10(mass) + 4.43775f - std::log10(lum) + 4.0f * std::log10(ratio);
+    logg = log10_single(mass) + 4.43775f - log10_single(lum) + 4.0f * log10_single(ratio);
 }
 
 }  // namespace starparams
