@@ -1,5 +1,5 @@
 // The boxes file "fractions.dat" in, the de-reddening of its photometry, and
-// the box parameter file out.
+// the table of box parameters out.
 #include <cmath>
 #include <string>
 
@@ -17,26 +17,42 @@ void read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n)
     // A record may run over several lines; one that the end of the file cuts
     // short is not counted, and records after the last box are not read.
     n = 0;
-    while (n < kMaxBoxes && rio::read_list_eof(8, v[n], colour[n], fraction[n], nstar[n])) ++n;
+    while (n < kMaxBoxes) {
+        bool read = false;
+        if constexpr (kBuild.star_counts)
+            read = rio::read_list_eof(8, v[n], colour[n], fraction[n], nstar[n]);
+        else
+            read = rio::read_list_eof(8, v[n], colour[n], fraction[n]);
+        if (!read) break;
+        ++n;
+    }
     rio::close(8);
 }
 
 void de_redden(float* v, float* colour, const float& excess, const int& n) {
     const float extinction = 3.136f * excess;
+    const float colour_excess = kBuild.colour_excess * excess;
     for (int i = 0; i < n; ++i) {
-        colour[i] = colour[i] - excess;
+        colour[i] = colour[i] - colour_excess;
         v[i] = v[i] - extinction;
     }
 }
 
 namespace {
 
+bool finite(std::initializer_list<float> values) {
+    for (float x : values)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
 // A box the relations or the grids could not describe: a temperature that is
-// not positive, or a value that is not finite, has no place in a file the
-// driver will read.
+// not positive, or a written value that is not finite, has no place in a
+// table the driver will read.
 bool physical(float v0, float colour, float teff, float logg, float micro, float radius, float fraction) {
-    return teff > 0.0f && std::isfinite(v0) && std::isfinite(colour) && std::isfinite(teff) &&
-           std::isfinite(logg) && std::isfinite(micro) && std::isfinite(radius) && std::isfinite(fraction);
+    if (!(teff > 0.0f) || !finite({v0, colour, teff, logg, micro})) return false;
+    if constexpr (kBuild.radius) return finite({radius, fraction});
+    return true;
 }
 
 }  // namespace
@@ -44,8 +60,8 @@ bool physical(float v0, float colour, float teff, float logg, float micro, float
 void write_params(const float* v0, const float* colour, const float* teff, const float* logg,
                   const float* micro, const float* radius, const float* fraction, const int* nstar,
                   const int& n) {
-    static const rio::Layout heading("('    Vavg   (B-V)  Teff   logg   micro  radius','   fraction  Nstar',/)");
-    static const rio::Layout row("(2F8.3,F7.0,F7.3,F7.2,F8.2,F10.5,I8)");
+    static const rio::Layout heading(kBuild.heading);
+    static const rio::Layout row(kBuild.row);
     for (int i = 0; i < n; ++i)
         if (!physical(v0[i], colour[i], teff[i], logg[i], micro[i], radius[i], fraction[i]))
             refuse("Error: box parameters out of bounds");
@@ -53,8 +69,12 @@ void write_params(const float* v0, const float* colour, const float* teff, const
     // One row per box; without boxes the row write still gives one empty
     // record.
     if (n == 0) rio::write(6, row);
-    for (int i = 0; i < n; ++i)
-        rio::write(6, row, v0[i], colour[i], teff[i], logg[i], micro[i], radius[i], fraction[i], nstar[i]);
+    for (int i = 0; i < n; ++i) {
+        if constexpr (kBuild.radius)
+            rio::write(6, row, v0[i], colour[i], teff[i], logg[i], micro[i], radius[i], fraction[i], nstar[i]);
+        else
+            rio::write(6, row, v0[i], colour[i], teff[i], logg[i], micro[i]);
+    }
 }
 
 }  // namespace starparams

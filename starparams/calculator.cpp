@@ -12,8 +12,8 @@ namespace starparams {
 namespace {
 
 float v[kMaxBoxes], colour[kMaxBoxes], fraction[kMaxBoxes];
-int nstar[kMaxBoxes];
-float teff[kMaxBoxes], micro[kMaxBoxes], radius[kMaxBoxes];
+int nstar[kMaxBoxes];  // not read by builds whose records hold none
+float teff[kMaxBoxes], micro[kMaxBoxes], radius[kMaxBoxes];  // no radius in the oldest build
 // Every box's log g starts at 2.5.
 std::array<float, kMaxBoxes> logg = [] {
     std::array<float, kMaxBoxes> start;
@@ -30,10 +30,12 @@ void refuse(std::string_view message) {
 }
 
 void calculator_main() {
-    read_kurucz_data(kBuild.feh);
+    // The oldest build reads its grid at every bolometric correction, and
+    // takes its photometry as it is.
+    if constexpr (kBuild.bc_rule == BcRule::loaded) read_kurucz_data(kBuild.feh);
     int n = 0;
     read_gc_boxes(v, colour, fraction, nstar, n);
-    de_redden(v, colour, kBuild.excess, n);
+    if constexpr (kBuild.de_redden) de_redden(v, colour, kBuild.excess, n);
     compute_params(v, colour, kBuild.feh, teff, logg.data(), micro, radius, kBuild.distance_modulus, n);
     write_params(v, colour, teff, logg.data(), micro, radius, fraction, nstar, n);
 }

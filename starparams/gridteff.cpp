@@ -1,8 +1,10 @@
-// The temperature of a star bluer than the colour-temperature relations
-// reach, read off the colour grids at the star's log g.
+// The temperature of a star bluer than the B-V relations reach, read off
+// the colour grids at the star's log g.
 #include "starparams/starparams.hpp"
 
 namespace starparams {
+
+static_assert(kBuild.grid_colours, "the grid temperature needs the grids' B-V");
 
 namespace {
 
@@ -28,20 +30,29 @@ bool next_pair(int grid, int& p, const float& logg, float& colour, float& teff) 
     return false;
 }
 
+// A step of the walk: the mean of the grids' values, or the one grid's own.
+float step_value(const float (&value)[kGrids]) {
+    if constexpr (kGrids == 2) return (value[0] + value[1]) * 0.5f;
+    return value[0];
+}
+
 }  // namespace
 
 void get_kurucz_teff(const float& colour, const float& logg, float& teff) {
-    // The two grids are walked in step, block after block of rising Teff,
-    // each step's colour and Teff the means of the two grids' values. A grid
-    // without a usable pair leaves its values unset; no path below uses them.
-    float b1 = 0.0f, t1 = 0.0f, b2 = 0.0f, t2 = 0.0f;
-    int p1 = -1, p2 = -1;
-    next_pair(0, p1, logg, b1, t1);
-    next_pair(1, p2, logg, b2, t2);
-    float bprev = (b1 + b2) * 0.5f, tprev = (t1 + t2) * 0.5f;
-    while (next_pair(0, p1, logg, b1, t1)) {
-        if (!next_pair(1, p2, logg, b2, t2)) refuse("Error: logg out of Kurucz table bounds");
-        const float bcur = (b1 + b2) * 0.5f, tcur = (t1 + t2) * 0.5f;
+    // The grids are walked in step, block after block of rising Teff, the
+    // first grid leading. A grid without a usable pair leaves its values
+    // unset; no path below uses them.
+    float b[kGrids] = {}, t[kGrids] = {};
+    int p[kGrids];
+    for (int grid = 0; grid < kGrids; ++grid) {
+        p[grid] = -1;
+        next_pair(grid, p[grid], logg, b[grid], t[grid]);
+    }
+    float bprev = step_value(b), tprev = step_value(t);
+    while (next_pair(0, p[0], logg, b[0], t[0])) {
+        for (int grid = 1; grid < kGrids; ++grid)
+            if (!next_pair(grid, p[grid], logg, b[grid], t[grid])) refuse("Error: logg out of Kurucz table bounds");
+        const float bcur = step_value(b), tcur = step_value(t);
         // Colour falls as Teff rises: the star lies between the two steps.
         if (bprev >= colour && bcur <= colour) {
             // Two steps of the star's very colour: the earlier one's Teff

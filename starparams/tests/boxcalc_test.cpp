@@ -14,17 +14,13 @@
 
 namespace {
 
-using calctest::boxes_file;
+using calctest::run_boxes;
+using calctest::run_shipped;
 using calctest::link_colour_grids;
 using progtest::lines_of;
 
 const std::string kBoxcalc = BOXCALC;
 const std::string kHeading = "    Vavg   (B-V)  Teff   logg   micro  radius   fraction  Nstar\n\n";
-
-progtest::Result run_boxes(const progtest::WorkDir& dir, const std::string& records) {
-    dir.write("fractions.dat", boxes_file(records));
-    return progtest::run(kBoxcalc, dir);
-}
 
 TEST(Boxcalc, GiantMixedDwarfAndBlueBoxesOnTheShippedGrids) {
     progtest::WorkDir dir;
@@ -33,7 +29,7 @@ TEST(Boxcalc, GiantMixedDwarfAndBlueBoxesOnTheShippedGrids) {
     // 3.39), a dwarf (M_V 5.19) and a hot horizontal-branch box whose
     // temperature comes from the grids (three passes). The rows carry the
     // de-reddened V and B-V; fraction and star count pass through.
-    auto r = run_boxes(dir,
+    auto r = run_boxes(kBoxcalc, dir,
                        "14.0 1.10 0.12345 17\n"
                        "17.2, 0.93, 0.04, 250\n"
                        "  19.0   0.80  0.003  1200\n"
@@ -48,15 +44,6 @@ TEST(Boxcalc, GiantMixedDwarfAndBlueBoxesOnTheShippedGrids) {
     // Nothing is written into the run directory.
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"fractions.dat", "ubvm05k2.datcd", "ubvm10k2.datcd",
                                                      "ubvm20k2.datcd"}));
-}
-
-// Grids whose bolometric correction is `slope` x log g in blocks 4500 and
-// 4750 K: log g then moves with every pass.
-std::string steep_grid(double slope) {
-    std::vector<calctest::GridRow> rows;
-    for (int teff : {4500, 4750})
-        for (int k = 0; k <= 5; ++k) rows.push_back({teff, calctest::logg_field(k), slope * k, 1.0});
-    return calctest::grid_file(rows);
 }
 
 TEST(Boxcalc, PassesEndWhenLogGSettlesOrAfterTen) {
@@ -78,9 +65,9 @@ TEST(Boxcalc, PassesEndWhenLogGSettlesOrAfterTen) {
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
-        dir.write("ubvm05k2.datcd", steep_grid(c.slope));
-        dir.write("ubvm10k2.datcd", steep_grid(c.slope));
-        auto r = run_boxes(dir, c.records);
+        dir.write("ubvm05k2.datcd", calctest::grid_file(calctest::steep_grid(c.slope)));
+        dir.write("ubvm10k2.datcd", calctest::grid_file(calctest::steep_grid(c.slope)));
+        auto r = run_boxes(kBoxcalc, dir, c.records);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, kHeading + c.rows) << c.slope;
     }
@@ -110,9 +97,7 @@ TEST(Boxcalc, BoxesFileRecords) {
         {"over two lines", "14.0 1.10\n 0.12345\n 7 and the rest of the line\n", kHeading + giant_row(7)},
     };
     for (const auto& c : cases) {
-        progtest::WorkDir dir;
-        link_colour_grids(dir);
-        auto r = run_boxes(dir, c.records);
+        auto r = run_shipped(kBoxcalc, c.records);
         EXPECT_EQ(r.status, 0) << c.what << r.err;
         EXPECT_EQ(r.out, c.out) << c.what;
     }
@@ -133,9 +118,7 @@ TEST(Boxcalc, RefusalsStandAloneOnStandardOutput) {
         {"fraction not finite", "14.0 1.10 NaN 1\n", "Error: box parameters out of bounds\n"},
     };
     for (const auto& c : cases) {
-        progtest::WorkDir dir;
-        link_colour_grids(dir);
-        auto r = run_boxes(dir, c.records);
+        auto r = run_shipped(kBoxcalc, c.records);
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, c.message) << c.what;
         EXPECT_EQ(r.err, "") << c.what;

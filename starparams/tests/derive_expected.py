@@ -4,11 +4,12 @@ program: the relations, grid look-ups and the surface-gravity passes written
 out again from their published formulas in numpy float32 (every operation
 rounded to single precision as it is formed, sums from left to right; the
 luminosity's exponent and power in double precision; log10 of float32
-arguments). Prints the constants pasted into boxcalc_test.cpp and
-routines_test.cpp.
+arguments rounded to float32). Prints the constants pasted into the tests
+of this folder.
 
 Run: /usr/bin/python3 starparams/tests/derive_expected.py (needs python3-numpy).
 """
+import math
 import os
 import numpy as np
 
@@ -22,9 +23,11 @@ def f9(x):
 
 
 # ---- colour-temperature relations ------------------------------------------
-def giant(x, z):
+def giant(x, z, z2=0.007969):
+    """The giant relations; z2 is theta1's [Fe/H]^2 coefficient (0.00799 in
+    the oldest build)."""
     x, z = F(x), F(z)
-    th1 = F(0.5716) + F(0.5404) * x - F(0.06126) * (x * x) - F(0.04862) * x * z - F(0.01777) * z - F(0.007969) * (z * z)
+    th1 = F(0.5716) + F(0.5404) * x - F(0.06126) * (x * x) - F(0.04862) * x * z - F(0.01777) * z - F(z2) * (z * z)
     th2 = F(0.6177) + F(0.4354) * x - F(0.004025) * (x * x) + F(0.05204) * x * z - F(0.1127) * z - F(0.01385) * (z * z)
     if x < F(0.7):
         return F(5040) / th1
@@ -49,6 +52,31 @@ def mix(tg, td, mv):
     if mv < F(3.13):
         return tg
     return tg + (td - tg) * (mv - F(3.13)) / F(0.62)
+
+
+def vi_colour(y):
+    y = F(y)
+    if y < F(0):
+        return y / F(0.713)
+    if y <= F(1.556):
+        return y / F(0.778)
+    if y <= F(2.375):
+        return (y + F(0.13)) / F(0.835)
+    raise LookupError(' Error: V-I out of bounds ')
+
+
+def teff_vi(y, mv):
+    x = vi_colour(y)
+    tg = F(5040) / (F(0.5379) + F(0.3981) * x + F(0.04432) * (x * x) - F(0.02693) * (x * x * x))
+    td = F(5040) / (F(0.424) + F(0.61) * x - F(0.096) * (x * x))
+    return mix(tg, td, mv)
+
+
+def giant_old(x, z):
+    """The oldest build: giants only, nothing bluer than B-V 0.35."""
+    if F(x) < F(0.35):
+        raise LookupError('need Teff-(B-V) reln for BHB')
+    return giant(x, z, 0.00799)
 
 
 # ---- colour grids -------------------------------------------------------------
@@ -98,6 +126,15 @@ def bc2(g1, g2, t, g, feh):
     return ba + (bb - ba) * (feh + F(0.5)) / (F(-1.0) + F(0.5))
 
 
+def bc1(g1, t, g):
+    """One grid: linear in Teff only."""
+    t, g = F(t), F(g)
+    tlo = F(250) * F(np.trunc(t / F(250)))
+    thi = tlo + F(250)
+    blo, bhi = block_bc(g1, tlo, g, 50), block_bc(g1, thi, g, 50)
+    return blo + (t - tlo) * (bhi - blo) / F(250)
+
+
 def pairs(rows, g):
     """Usable pairs in order: (colour at log g, Teff)."""
     out = []
@@ -108,20 +145,12 @@ def pairs(rows, g):
     return out
 
 
-def kurucz_teff(g1, g2, x, g):
-    x, g = F(x), F(g)
-    p1, p2 = pairs(g1, g), pairs(g2, g)
-    if len(p1) < 2:
-        raise LookupError('Error: B-V out of Kurucz table bounds')
-    if len(p2) < 1:
-        raise LookupError('Error: logg out of Kurucz table bounds')
-    bprev = (p1[0][0] + p2[0][0]) * F(0.5)
-    tprev = (p1[0][1] + p2[0][1]) * F(0.5)
-    for s in range(1, len(p1)):
-        if s >= len(p2):
-            raise LookupError('Error: logg out of Kurucz table bounds')
-        bcur = (p1[s][0] + p2[s][0]) * F(0.5)
-        tcur = (p1[s][1] + p2[s][1]) * F(0.5)
+def walk(steps, x):
+    """The walk over steps (colour, Teff) of rising Teff: the temperature
+    between the two steps whose colours enclose x."""
+    it = iter(steps)
+    bprev, tprev = next(it, (None, None))
+    for bcur, tcur in it:
         if bprev >= x and bcur <= x:
             if bprev == bcur:
                 return tprev
@@ -129,6 +158,27 @@ def kurucz_teff(g1, g2, x, g):
             return tcur + (tprev - tcur) * fac
         bprev, tprev = bcur, tcur
     raise LookupError('Error: B-V out of Kurucz table bounds')
+
+
+def kurucz_teff(g1, g2, x, g):
+    """Two grids in step, each step the means of their pairs."""
+    x, g = F(x), F(g)
+    p1, p2 = pairs(g1, g), pairs(g2, g)
+
+    def steps():
+        for s in range(len(p1)):
+            if s < len(p2):
+                yield (p1[s][0] + p2[s][0]) * F(0.5), (p1[s][1] + p2[s][1]) * F(0.5)
+            elif s == 0:
+                yield F(np.nan), F(np.nan)  # never compared: the walk ends first
+            else:
+                raise LookupError('Error: logg out of Kurucz table bounds')
+    return walk(steps(), x)
+
+
+def kurucz_teff1(g1, x, g):
+    """One grid: each usable pair's own colour and Teff."""
+    return walk(pairs(g1, F(g)), F(x))
 
 
 def teff_bv(g1, g2, x, mv, z, g):
@@ -139,16 +189,27 @@ def teff_bv(g1, g2, x, mv, z, g):
 
 
 # ---- luminosity, gravity, radius, microturbulence ------------------------------
-def luminosity(g1, g2, v0, t, g, feh, dm):
-    b = bc2(g1, g2, t, g, feh)
+def luminosity(g1, g2, v0, t, g, feh, dm, bcf=None):
+    b = bcf(t, g) if bcf else bc2(g1, g2, t, g, feh)
     mbol = F(v0) - F(dm) + b
     e = -float(F(0.4)) * (float(mbol) - float(F(4.74)))
     return F(10.0 ** e)
 
 
+def log10f(x):
+    """log10 of a float32 argument rounded to float32 (numpy's own float32
+    log10 is not always the nearest value, e.g. at 171.25053)."""
+    x = float(F(x))
+    if x == 0:
+        return F(-np.inf)
+    if x < 0 or np.isnan(x):
+        return F(np.nan)
+    return F(math.log10(x))
+
+
 def logg_of(lum, mass, t):
     ratio = F(t) / F(5777)
-    return np.log10(F(mass)) + F(4.43775) - np.log10(F(lum)) + F(4) * np.log10(ratio)
+    return log10f(mass) + F(4.43775) - log10f(lum) + F(4) * log10f(ratio)
 
 
 def radius_of(lum, t):
@@ -158,6 +219,80 @@ def radius_of(lum, t):
 
 def micro_of(g):
     return F(1) + F(0.6) * (F(4.44) - F(g)) / F(2.82)
+
+
+def micro_linear(g):
+    return F(2.5) - F(1.5) * (F(g) - F(0.5)) / F(4)
+
+
+def list_real(x):
+    """A real in free format: blank, sign or blank, 9 significant digits."""
+    x = float(x)
+    if np.isnan(x):
+        return '  NaN'
+    d = '%.9G' % abs(x)
+    if '.' not in d:
+        d = d.replace('E', '.E') if 'E' in d else d + '.'
+    return ' ' + ('-' if x < 0 else ' ') + d
+
+
+def box_vi(g1, g2, v, vi, frac, nstar):
+    """starbox-vi: [Fe/H] -0.7, modulus 13.5, E(B-V) 0.03 (V-I excess 1.281 E);
+    every bolometric correction traced. Returns (trace lines, row)."""
+    feh, dm, ebv = F(-0.7), F(13.5), F(0.03)
+    x = F(vi) - F(1.281) * ebv
+    v0 = F(v) - F(3.136) * ebv
+    mv = v0 - dm
+    g = F(2.5)
+    trace = []
+
+    def traced(t, gg):
+        b = bc2(g1, g2, t, gg, feh)
+        trace.append(' teff,logg,bc')
+        trace.append(list_real(t) + list_real(gg) + list_real(b))
+        return b
+    for _ in range(10):
+        t = teff_vi(x, mv)
+        lum = luminosity(g1, g2, v0, t, g, feh, dm, lambda tt, gg: traced(tt, gg))
+        prev = g
+        g = logg_of(lum, 0.8, t)
+        if abs(float(g) - float(prev)) < float(F(0.05)):
+            break
+    r = radius_of(lum, t)
+    row = '%8.3f%8.3f%7s%7.3f%7.2f%8.2f%10.5f%8d' % (v0, x, '%.0f.' % t, g, micro_of(g), r, F(frac), nstar)
+    return trace, row
+
+
+def box_bv(g1, v, bv, frac, nstar, passes=2):
+    """starbox-bv: [Fe/H] -2.0, modulus 11.71, E(B-V) 0.18, one grid, two passes."""
+    feh, dm, ebv = F(-2.0), F(11.71), F(0.18)
+    x = F(bv) - ebv
+    v0 = F(v) - F(3.136) * ebv
+    mv = v0 - dm
+    g = F(2.5)
+    for _ in range(passes):
+        t = mix(giant(x, feh), dwarf(x, feh), mv)
+        if x < F(0.35):
+            t = kurucz_teff1(g1, x, g)
+        lum = luminosity(None, None, v0, t, g, feh, dm, lambda tt, gg: bc1(g1, tt, gg))
+        g = logg_of(lum, 0.8, t)
+    r = radius_of(lum, t)
+    return '%8.3f%8.3f%7s%7.3f%7.2f%8.2f%10.5f%8d' % (v0, x, '%.0f.' % t, g, micro_linear(g), r, F(frac), nstar)
+
+
+def bc_reread(rows401, t, g):
+    return block_bc(rows401, t, g, 250)
+
+
+def box_obj(g401, v, bv):
+    """starbox-obj: no de-reddening, giants only, Teff fixed over two passes."""
+    feh, dm = F(-2.0), F(11.71)
+    t = giant_old(bv, feh)
+    g = F(2.5)
+    for _ in range(2):
+        lum = luminosity(None, None, F(v), t, g, feh, dm, lambda tt, gg: bc_reread(g401, tt, gg))
+        g = logg_of(lum, 0.8, t)
+    return '%8.3f%8.3f%7s%7.3f%7.2f' % (F(v), F(bv), '%.0f.' % t, g, micro_linear(g))
 
 
 def box(g1, g2, v, bv, frac, nstar, feh=-0.75, dm=13.37, ebv=0.14, mass=0.8):
@@ -183,9 +318,9 @@ def box(g1, g2, v, bv, frac, nstar, feh=-0.75, dm=13.37, ebv=0.14, mass=0.8):
 
 # ---- generated grids of the routine tests -----------------------------------------
 # (Teff, log g field text, BC, B-V) exactly as routines_test.cpp writes them.
-def rows_of(spec):
+def rows_of(table):
     lines = []
-    for t, gtext, b, c in spec:
+    for t, gtext, b, c in table:
         lines.append('%6s%6d%6s%56s%8.3f%8s%8.3f' % ('', t, gtext, '', b, '', c))
     return parse_rows(lines)
 
@@ -273,6 +408,49 @@ def main():
                            (14.5, 0.10, 0.0125, 3)]:
         row, passes, t, gg = box(g1, g2, v, bv, frac, n)
         print(' "%s"  passes %d Teff %s logg %s' % (row, passes, f9(t), f9(gg)))
+
+    print('== starbox-vi: V-I relations ([Fe/H] unused)')
+    for y, mv in [(0.778, 5.0), (2.375, 2.0), (1.556, 2.0), (-0.2, 2.0), (1.0, 3.4)]:
+        print(' (V-I)0 %s M_V %s: %s' % (y, mv, f9(teff_vi(y, mv))))
+    print(' X at 2.375: %s, at 1.556: %s, at -0.2: %s' % (f9(vi_colour(2.375)), f9(vi_colour(1.556)), f9(vi_colour(-0.2))))
+    print('== starbox-vi boxes on the real grids')
+    for v, vi, frac, n in [(14.0, 1.20, 0.2, 12), (17.0, 0.95, 0.3, 140), (18.5, 0.80, 0.5, 900), (19.3, 0.75, 0.1, 1500),
+                           (14.6, 1.12, 0.1, 20)]:
+        trace, row = box_vi(g1, g2, v, vi, frac, n)
+        print(' box V %s V-I %s: %d trace pairs' % (v, vi, len(trace) // 2))
+        for l in trace:
+            print('   "%s"' % l)
+        print('   row "%s"' % row)
+    sg = steep_grid(-0.5)
+    trace, row = box_vi(sg, sg, 14.0, 1.2, 0.5, 1)
+    print(' steep -0.5, V 14.0, V-I 1.2: %d trace pairs' % (len(trace) // 2))
+    for l in trace:
+        print('   "%s"' % l)
+    print('   row "%s"' % row)
+    print(' (V-I)0 -0.47 (V-I = -0.47 + 1.281 x 0.03 = -0.43157): Teff %s' % f9(teff_vi(F(-0.43157) - F(1.281) * F(0.03), 5.0)))
+    trace, row = box_vi(g1, g2, 19.0, -0.43157, 0.1, 1)
+    print('  trace pairs %d, row %s' % (len(trace) // 2, row))
+    for l in trace[:4]:
+        print('   "%s"' % l)
+
+    g20 = read_grid(os.path.join(GRID_DIR, 'ubvm20k2.datcd'))
+    print('== starbox-bv boxes on the real grid')
+    for v, bv, frac, n in [(12.5, 1.45, 0.1, 5), (13.0, 1.22, 0.1, 12), (14.0, 1.03, 0.2, 40), (15.3, 0.90, 0.2, 110),
+                           (12.8, 0.30, 0.1, 30), (15.8, 0.84, 0.3, 200)]:
+        print('  "%s"' % box_bv(g20, v, bv, frac, n))
+    print(' micro linear: %s %s %s' % (f9(micro_linear(0.5)), f9(micro_linear(2.5)), f9(micro_linear(4.5))))
+    sg = steep_grid(-1.0)
+    for passes in (1, 2, 3):
+        print(' steep -1.0, V 16.0, B-V 1.15, %d passes: "%s"' % (passes, box_bv(sg, 16.0, 1.15, 0.5, 1, passes)))
+    print(' grid temperature one grid: X 0.3499 g 3.0 on the first teff grid: %s' % f9(kurucz_teff1(TEFF_GRID1, 0.3499, 3.0)))
+    print('  X -0.08 g 3.0: %s' % f9(kurucz_teff1(TEFF_GRID1, -0.08, 3.0)))
+    print('  bc1 4100 2.0 on BC_GRID1: %s' % f9(bc1(BC_GRID1, 4100, 2.0)))
+
+    print('== starbox-obj boxes on the real -2.0 grid (V, B-V as read)')
+    for v, bv in [(12.0, 1.40), (13.0, 1.10), (14.2, 0.90), (15.5, 0.75), (16.0, 0.35)]:
+        print('  "%s"' % box_obj(g20, v, bv))
+    blocks = rows_of([(4750, g(k), -0.30 - 0.01 * k, 0) for k in range(6)] + [(5000, g(k), -0.20 - 0.01 * k, 0) for k in range(6)])
+    print(' 5000 K at log g 2.4: %s, 5001 K: %s' % (f9(bc_reread(blocks, 5000, 2.4)), f9(bc_reread(blocks, 5001, 2.4))))
 
 
 if __name__ == '__main__':

@@ -3,80 +3,22 @@
 // grids. Expected values: starparams/tests/derive_expected.py, which writes
 // the formulas out again in numpy float32 (each operation rounded to single
 // precision, sums from left to right).
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "common/testing/routinetest.hpp"
-#include "starparams/starparams.hpp"
-#include "starparams/tests/calctest.hpp"
+#include "starparams/tests/routinefixture.hpp"
 
 namespace {
 
-using calctest::grid_file;
-using calctest::GridRow;
-using calctest::logg_field;
+using namespace calctest;
 using namespace starparams;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<GridRow> rows(std::initializer_list<std::tuple<int, double, double, double>> list) {
-    std::vector<GridRow> out;
-    for (auto [t, g, b, c] : list) out.push_back({t, logg_field(g), b, c});
-    return out;
-}
-
-// Bolometric-correction grids: blocks 4000, 4250 (13 rows, log g 0 to 3 in
-// steps of 0.25, the 2.50 row written "   250"), 4500, then a gap to 10000
-// and 10500 K.
-std::vector<GridRow> bc_grid(bool second) {
-    auto g = second ? rows({{4000, 1, -0.850, 1.320}, {4000, 2, -0.760, 1.270}, {4000, 3, -0.700, 1.240}})
-                    : rows({{4000, 1, -0.800, 1.300}, {4000, 2, -0.700, 1.250}, {4000, 3, -0.650, 1.220}});
-    for (int k = 0; k <= 12; ++k) {
-        std::string field = !second && k == 10 ? "   250" : logg_field(0.25 * k);
-        g.push_back(second ? GridRow{4250, field, -0.650 + 0.012 * k, 1.220 - 0.005 * k}
-                           : GridRow{4250, field, -0.600 + 0.010 * k, 1.200 - 0.005 * k});
-    }
-    auto rest = second ? rows({{4500, 1, -0.500, 1.120}, {4500, 2, -0.420, 1.100}, {4500, 3, -0.400, 1.080},
-                               {10000, 2, -0.320, -0.030}, {10000, 3, -0.330, -0.020},
-                               {10500, 2, -0.470, -0.060}, {10500, 3, -0.455, -0.050}})
-                       : rows({{4500, 1, -0.450, 1.100}, {4500, 2, -0.400, 1.080}, {4500, 3, -0.380, 1.060},
-                               {10000, 2, -0.300, -0.050}, {10000, 3, -0.310, -0.040},
-                               {10500, 2, -0.450, -0.080}, {10500, 3, -0.440, -0.070}});
-    g.insert(g.end(), rest.begin(), rest.end());
-    return g;
-}
-
-// Grid-temperature grids: blocks 7000 to 11000 K with log g 2 and 4; the
-// second grid's 11000 K block ends at log g 3.
-const std::vector<GridRow> kTeffGrid1 = rows({{7000, 2, 0, 0.400}, {7000, 4, 0, 0.460}, {8000, 2, 0, 0.200},
-                                              {8000, 4, 0, 0.260}, {9000, 2, 0, 0.000}, {9000, 4, 0, 0.080},
-                                              {10000, 2, 0, -0.080}, {10000, 4, 0, -0.020},
-                                              {11000, 2, 0, -0.120}, {11000, 4, 0, -0.100}});
-const std::vector<GridRow> kTeffGrid2 = rows({{7000, 2, 0, 0.380}, {7000, 4, 0, 0.440}, {8000, 2, 0, 0.180},
-                                              {8000, 4, 0, 0.240}, {9000, 2, 0, -0.010}, {9000, 4, 0, 0.070},
-                                              {10000, 2, 0, -0.090}, {10000, 4, 0, -0.030},
-                                              {11000, 2, 0, -0.130}, {11000, 3, 0, -0.125}});
-
-class Calculator : public progtest::RoutineTest {
-protected:
-    void load(const std::vector<GridRow>& grid1, const std::vector<GridRow>& grid2) {
-        dir_.write("ubvm05k2.datcd", grid_file(grid1));
-        dir_.write("ubvm10k2.datcd", grid_file(grid2));
-        ASSERT_EQ(run_end([] { read_kurucz_data(-0.75f); }), -1);
-    }
-    // Runs f, which must end the run with `message` and status 1.
-    void expect_refusal(const std::function<void()>& f, const std::string& message) {
-        recapture();
-        EXPECT_EQ(run_end(f), 1) << message;
-        EXPECT_EQ(stdout_text(), message + "\n");
-    }
-};
-
 // ---- colour-temperature relations ----------------------------------------
 
-TEST_F(Calculator, BvRelationsAndTheirMixing) {
+TEST_F(CalculatorTest, BvRelationsAndTheirMixing) {
     struct Case {
         float x, mv, teff;
     };
@@ -100,7 +42,7 @@ TEST_F(Calculator, BvRelationsAndTheirMixing) {
     }
 }
 
-TEST_F(Calculator, BluerThanBv03TakesTheGridTemperature) {
+TEST_F(CalculatorTest, BluerThanBv03TakesTheGridTemperature) {
     load(kTeffGrid1, kTeffGrid2);
     float teff = 0;
     get_teff(0.2999f, 2.0f, -0.75f, 3.0f, teff);
@@ -111,9 +53,8 @@ TEST_F(Calculator, BluerThanBv03TakesTheGridTemperature) {
 
 // ---- loading the grids ------------------------------------------------------
 
-TEST_F(Calculator, MetallicityCheckAndLoading) {
-    dir_.write("ubvm05k2.datcd", grid_file(bc_grid(false)));
-    dir_.write("ubvm10k2.datcd", grid_file(bc_grid(true)));
+TEST_F(CalculatorTest, MetallicityCheckAndLoading) {
+    write_grids(bc_grid(false), bc_grid(true));
     for (float feh : {-1.0f, -0.5f, -0.75f, kNaN}) {
         ikurucz = {};
         EXPECT_EQ(run_end([&] { read_kurucz_data(feh); }), -1) << feh;
@@ -129,7 +70,7 @@ TEST_F(Calculator, MetallicityCheckAndLoading) {
         expect_refusal([&] { read_kurucz_data(feh); }, "can only get BC data for [Fe/H]=-0.5,-1.0 ");
 }
 
-TEST_F(Calculator, AtMost450RowsAreLoaded) {
+TEST_F(CalculatorTest, AtMost450RowsAreLoaded) {
     std::vector<GridRow> long_grid;
     for (int k = 0; k < 450; ++k) long_grid.push_back({3500 + 250 * (k / 10), logg_field(0.5 * (k % 10)), -1, 1});
     std::string text = grid_file(long_grid) + "      not a row\n";
@@ -140,7 +81,7 @@ TEST_F(Calculator, AtMost450RowsAreLoaded) {
     EXPECT_EQ(akurucz.a[kTeff][0][449], 14500.0f);
 }
 
-TEST_F(Calculator, GridFileFailuresEndThroughTheRecordLayer) {
+TEST_F(CalculatorTest, GridFileFailuresEndThroughTheRecordLayer) {
     // No file, an empty file (no heading), a row that does not fit its layout.
     const std::string good = grid_file(bc_grid(true));
     for (const char* grid1 : {static_cast<const char*>(nullptr), "", "heading\n        4000  x.00\n"}) {
@@ -155,7 +96,7 @@ TEST_F(Calculator, GridFileFailuresEndThroughTheRecordLayer) {
 
 // ---- bolometric corrections ---------------------------------------------------
 
-TEST_F(Calculator, BcEntryWalksTheBlock) {
+TEST_F(CalculatorTest, BcEntryWalksTheBlock) {
     load(bc_grid(false), bc_grid(true));
     struct Case {
         float grid_teff, logg, selector, value;
@@ -178,7 +119,7 @@ TEST_F(Calculator, BcEntryWalksTheBlock) {
     expect_refusal([] { bc_entry(4250.0f, 2.5f, -0.75f); }, "Error: BC not found");
 }
 
-TEST_F(Calculator, BcInterpolatesInTeffThenMetallicity) {
+TEST_F(CalculatorTest, BcInterpolatesInTeffThenMetallicity) {
     load(bc_grid(false), bc_grid(true));
     struct Case {
         float teff, logg, feh, value;
@@ -201,7 +142,7 @@ TEST_F(Calculator, BcInterpolatesInTeffThenMetallicity) {
 
 // ---- grid temperature -----------------------------------------------------------
 
-TEST_F(Calculator, GridTemperatureWalksBothGridsInStep) {
+TEST_F(CalculatorTest, GridTemperatureWalksBothGridsInStep) {
     load(kTeffGrid1, kTeffGrid2);
     // At log g 3.0 the steps (means of the two grids) are 7000 K / 0.42,
     // 8000 / 0.22, 9000 / 0.035, 10000 / -0.055; the first grid has an 11000 K
@@ -238,7 +179,7 @@ TEST_F(Calculator, GridTemperatureWalksBothGridsInStep) {
     }
 }
 
-TEST_F(Calculator, TwoStepsOfTheStarsColourGiveTheEarlierTemperature) {
+TEST_F(CalculatorTest, TwoStepsOfTheStarsColourGiveTheEarlierTemperature) {
     // 8000 and 9000 K have the same colour 0.1 in both grids: the crossing
     // would be 0 / 0.
     const auto flat = rows({{7000, 2, 0, 0.300}, {7000, 4, 0, 0.300}, {8000, 2, 0, 0.100}, {8000, 4, 0, 0.100},
@@ -251,10 +192,10 @@ TEST_F(Calculator, TwoStepsOfTheStarsColourGiveTheEarlierTemperature) {
 
 // ---- gravity, radius, microturbulence --------------------------------------------
 
-TEST_F(Calculator, GravityRadiusAndMicroturbulence) {
+TEST_F(CalculatorTest, GravityRadiusAndMicroturbulence) {
     float logg = 0, radius = 0, micro = 0;
     compute_logg(50.0f, 0.8f, 4500.0f, logg);
-    EXPECT_NEAR(logg, 2.2079103f, 5e-7f);  // log10 may differ in its last bit
+    EXPECT_EQ(logg, 2.20791054f);
     compute_stellar_radii(50.0f, 4500.0f, radius);
     EXPECT_EQ(radius, 11.6537237f);
     struct Case {
