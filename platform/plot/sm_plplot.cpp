@@ -34,6 +34,15 @@ smplot::Call& record(const char* name) {
   return g_calls.back();
 }
 
+// Records a call whose one argument is a text; returns the text without trailing blanks.
+std::string_view record_text(const char* name, const char* text, int length) {
+  const std::string_view trimmed_text = trimmed(text, length);
+  smplot::Call& call = record(name);
+  call.texts.emplace_back(trimmed_text);
+  call.ints.push_back(length);
+  return trimmed_text;
+}
+
 std::vector<double> copy_of(const double* values, int n) {
   return n > 0 ? std::vector<double>(values, values + n) : std::vector<double>();
 }
@@ -178,10 +187,7 @@ void clear_recorded_calls() { g_calls.clear(); }
 extern "C" {
 
 void sm_device(const char* name, const int& length) {
-  const std::string_view device = trimmed(name, length);
-  smplot::Call& call = record("sm_device");
-  call.texts.emplace_back(device);
-  call.ints.push_back(length);
+  const std::string_view device = record_text("sm_device", name, length);
   if (g.open) {
     plend();
     g.open = false;
@@ -267,10 +273,7 @@ void sm_lweight(const double& weight) {
 }
 
 void sm_ctype(const char* name, const int& length) {
-  const std::string_view colour = trimmed(name, length);
-  smplot::Call& call = record("sm_ctype");
-  call.texts.emplace_back(colour);
-  call.ints.push_back(length);
+  const std::string_view colour = record_text("sm_ctype", name, length);
   for (std::size_t i = 0; i < kColours.size(); ++i)
     if (colour == kColours[i].name && g.open) plcol0(static_cast<PLINT>(i + 1));
 }
@@ -316,26 +319,17 @@ void sm_box(const int& bottom, const int& left, const int& top, const int& right
 }
 
 void sm_xlabel(const char* text, const int& length) {
-  const std::string_view label = trimmed(text, length);
-  smplot::Call& call = record("sm_xlabel");
-  call.texts.emplace_back(label);
-  call.ints.push_back(length);
+  const std::string_view label = record_text("sm_xlabel", text, length);
   if (g.open) plmtex("b", 3.0, 0.5, 0.5, plplot_text(label).c_str());
 }
 
 void sm_ylabel(const char* text, const int& length) {
-  const std::string_view label = trimmed(text, length);
-  smplot::Call& call = record("sm_ylabel");
-  call.texts.emplace_back(label);
-  call.ints.push_back(length);
+  const std::string_view label = record_text("sm_ylabel", text, length);
   if (g.open) plmtex("l", 4.6, 0.5, 0.5, plplot_text(label).c_str());
 }
 
 void sm_label(const char* text, const int& length) {
-  const std::string_view label = trimmed(text, length);
-  smplot::Call& call = record("sm_label");
-  call.texts.emplace_back(label);
-  call.ints.push_back(length);
+  const std::string_view label = record_text("sm_label", text, length);
   if (!g.open || !finite(g.cx, g.cy) || label.empty()) return;
   // Left to right on the page whichever way the x axis runs.
   PLFLT wx0, wx1, wy0, wy1;
