@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev liblapack-dev python3-numpy pkg-config libplplot-dev
+packages=(cmake g++ make libgtest-dev libbenchmark-dev liblapack-dev pkg-config libplplot-dev
           plplot-driver-cairo libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
