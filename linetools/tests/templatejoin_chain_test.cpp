@@ -17,13 +17,18 @@ TEST(TemplatejoinChain, JoinedLineRunsThroughEwmatchAndTheEngine) {
     progtest::WorkDir dir;
     // The example's Fe I 5194.942 line, its gf given linearly: 10^-2.090 =
     // 0.008128 (E10.4), whose log10 is -2.0900163, written -2.090. Its width
-    // of 113.7 mÅ was synthesized for the abundance 5.95 (example/lines.in).
+    // (columns 76-80 of the example's list) was synthesized with the engine
+    // for the abundance 5.95 (example/lines.in).
+    std::string width;
+    for (const auto& line : progtest::lines_of(progtest::slurp(example + "/vek.lines")))
+        if (line.starts_with("FeI    5194.942")) width = line.substr(75, 5);
+    ASSERT_EQ(width.size(), 5u) << "the example line list lacks Fe I 5194.942";
     dir.write("LINE.template1", "FeI    5194.942      26.0     1.557          0.8128E-02\n");
     auto join = linebuild_test::run_with_input(
         TEMPLATEJOIN, dir,
-        "FeI    5194.941      26.0     1.557              -2.090                    113.7\n");
+        "FeI    5194.941      26.0     1.557              -2.090                    " + width + "\n");
     ASSERT_EQ(join.status, 0) << join.err;
-    const std::string record = "FeI    5194.942      26.0     1.557              -2.090                    113.7";
+    const std::string record = "FeI    5194.942      26.0     1.557              -2.090                    " + width;
     ASSERT_EQ(join.out, record + "\n");
 
     dir.write("vek.lines", "lines joined to the template\n" + join.out);
@@ -38,7 +43,8 @@ TEST(TemplatejoinChain, JoinedLineRunsThroughEwmatchAndTheEngine) {
     EXPECT_EQ(rows[0], " ID   Wavelength    EP      GF   EWobs  Abund  EWcalc");
     EXPECT_EQ(rows[1], "");
     // The result row: the line's values, then the abundance found.
-    EXPECT_EQ(rows[2].substr(0, 38), "FeI    5194.942   1.557  -2.090  113.7");
+    EXPECT_EQ(rows[2].substr(0, 33), "FeI    5194.942   1.557  -2.090  ");
+    EXPECT_NEAR(std::stod(rows[2].substr(33, 5)), std::stod(width), 0.05) << rows[2];
     EXPECT_NEAR(std::stod(rows[2].substr(38, 8)), 5.95, 0.05) << rows[2];
 }
 

@@ -4,8 +4,9 @@
 // name. Their byte layouts are fixed by the engine interface: little-endian, doubles of 8
 // and 32-bit integers of 4 bytes, arrays with the first index varying fastest (so a
 // Fortran-style array (M, N) appears here as [N][M]). Bytes that no linked routine uses
-// are kept as padding. The engine defines the records (lte_blocks.cpp) and fills `atmos`
-// for every run; the other records are zero until a caller uses them.
+// are kept as padding. The engine defines the records (lte_blocks.cpp); for every run it
+// fills `atmos`, strong line 1 and the line's row of `linetab`, and empties `mol` and
+// `iso` (lte_strong_line.cpp); the rest is zero until a caller uses it.
 
 #include <cstddef>
 #include <cstdint>

@@ -59,8 +59,11 @@ void check_line(Line& line, const AtomicData& data, const std::string& name) {
   if (line.species >= 100.0)
     throw InputError(where + "species " + format_code(line.species) +
                      " is a molecule; this engine computes atomic lines only");
-  const int z = nearest(line.species);
-  if (z < 1 || z > kMaxElement) throw InputError(where + "species code " + format_code(line.species) + " names no element");
+  // The integer part of the code is the element, as the routines linked into the engine
+  // read it; its tenths name the stage.
+  if (!(line.species >= 1.0 && line.species < kMaxElement + 1.0))
+    throw InputError(where + "species code " + format_code(line.species) + " names no element");
+  const int z = static_cast<int>(line.species);
   const int stage = nearest((line.species - z) * 10.0) + 1;
   const std::string symbol(data.symbol(z));
   if (stage < 1 || stage > kMaxStage || !data.has_line_stage(z, stage))

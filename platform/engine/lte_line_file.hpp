@@ -15,7 +15,7 @@ struct Line {
   double species = 0;      // atomic number + (ionisation stage - 1) / 10
   double excitation = 0;   // lower-level excitation potential, eV
   double loggf = 0;
-  int element = 0;         // atomic number (nearest integer of the species code)
+  int element = 0;         // atomic number (integer part of the species code)
   int stage = 0;           // 1 neutral, 2 singly ionised, 3 doubly ionised
 };
 

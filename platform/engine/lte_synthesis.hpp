@@ -40,15 +40,13 @@ struct Synthesis {
 };
 
 // Builds the depth-dependent line and continuum data for `line` (checked by check_line)
-// in `atm` with `composition`.
+// in `atm` with `composition`: the continuum here, the line through the shared records
+// and the linked routines (lte_strong_line.hpp).
 LineFormation line_formation(const Atmosphere& atm, const Line& line, const Composition& composition,
                              const AtomicData& data, std::array<LayerState, kMaxLayers>* layers = nullptr);
 
 // The whole computation: composition from the model's [M/H] and atom records, line
 // formation, transfer, and diagnostics.
 Synthesis synthesize(const Atmosphere& atm, const Line& line, const AtomicData& data);
-
-// Enhancement applied to the Unsoeld van der Waals damping constant.
-inline constexpr double kVanDerWaalsEnhancement = 2.0;
 
 }  // namespace lte

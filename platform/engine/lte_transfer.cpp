@@ -36,13 +36,26 @@ double emergent_flux(int n, const double* tau, const double* source) {
   return 2.0 * kPi * sum;
 }
 
+std::array<double, kMaxLayers> continuum_depth(const LineFormation& f) {
+  std::array<double, kMaxLayers> tau{};
+  tau[0] = f.kappa_c[0] * f.rhox[0];
+  for (int i = 1; i < f.nlayer; ++i)
+    tau[i] = tau[i - 1] + 0.5 * (f.kappa_c[i] + f.kappa_c[i - 1]) * (f.rhox[i] - f.rhox[i - 1]);
+  return tau;
+}
+
+int reference_layer(const std::array<double, kMaxLayers>& tau_c, int nlayer) {
+  int best = 0;
+  for (int i = 1; i < nlayer; ++i)
+    if (std::fabs(std::log(tau_c[i])) < std::fabs(std::log(tau_c[best]))) best = i;
+  return best;
+}
+
 LineSolution solve_line(const LineFormation& f, const WavelengthGrid& grid) {
   LineSolution sol;
   const int n = f.nlayer;
 
-  sol.tau_c[0] = f.kappa_c[0] * f.rhox[0];
-  for (int i = 1; i < n; ++i)
-    sol.tau_c[i] = sol.tau_c[i - 1] + 0.5 * (f.kappa_c[i] + f.kappa_c[i - 1]) * (f.rhox[i] - f.rhox[i - 1]);
+  sol.tau_c = continuum_depth(f);
 
   int used = n;
   for (int i = 0; i < n; ++i)

@@ -33,6 +33,13 @@ struct LineSolution {
   std::array<double, kMaxLayers> tau_c{};  // continuum optical depth of each layer
 };
 
+// Continuum optical depth of each layer: the trapezoidal rule in RHOX, the top layer at
+// kappa_c RHOX.
+std::array<double, kMaxLayers> continuum_depth(const LineFormation& f);
+
+// The layer (from 0) whose continuum optical depth is nearest 1 in ln tau.
+int reference_layer(const std::array<double, kMaxLayers>& tau_c, int nlayer);
+
 // Emergent flux 2 pi Integral_0^inf S(tau) E_2(tau) dtau with S linear in tau between the
 // layers, constant above the first and continued linearly below the last; exact for such
 // an S, which is what makes the flux integral reduce to a sum over E_4.

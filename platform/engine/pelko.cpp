@@ -11,12 +11,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/recio.hpp"
 #include "lte_atomic_data.hpp"
-#include "lte_blocks.hpp"
-#include "lte_composition.hpp"
 #include "lte_fields.hpp"
 #include "lte_line_file.hpp"
 #include "lte_model_file.hpp"
+#include "lte_strong_line.hpp"
 #include "lte_synthesis.hpp"
 
 namespace {
@@ -75,79 +75,51 @@ bool overwrite_file(const char* path, const std::string& text) {
   return ::close(fd) == 0 && ok;
 }
 
-// The readable log, collected in memory; written by write(), or when the run ends
-// without having written it.
-class Logfile {
- public:
-  Logfile() = default;
-  ~Logfile() {
-    if (!written_) overwrite_file(kLogName, text_);
-  }
-  Logfile(const Logfile&) = delete;
-  Logfile& operator=(const Logfile&) = delete;
-  void line(const std::string& text) {
-    text_ += text;
-    text_ += '\n';
-  }
-  void write() {
-    if (!overwrite_file(kLogName, text_)) throw std::runtime_error(std::string(kLogName) + ": " + std::strerror(errno));
-    written_ = true;
-  }
-
- private:
-  std::string text_;
-  bool written_ = false;
-};
+// The readable log "logfile", on the engine's log unit, where the routines linked into
+// the engine print their tables too. Opening without a status overwrites the file of an
+// earlier run in place, and closing cuts it after the last record written.
+void log_line(const std::string& text) {
+  static const rio::Layout line("(a)");
+  rio::write(lte::kLogUnit, line, text);
+}
 
 const char* roman(int stage) { return stage == 1 ? "I" : stage == 2 ? "II" : "III"; }
 
-void write_log(Logfile& log, const lte::Atmosphere& atm, const lte::Line& line, const lte::Synthesis& s,
-               const lte::AtomicData& data) {
+void write_log_input(const lte::Atmosphere& atm, const lte::Line& line, const lte::AtomicData& data) {
+  const std::string symbol(data.symbol(line.element));
+  log_line("Model atmosphere");
+  log_line(format("  title            %s", atm.title.c_str()));
+  log_line(format("  depth points     %d", atm.nlayer));
+  log_line(format("  microturbulence  %.2f km/s", atm.microturbulence_kms));
+  log_line(format("  [M/H]            %.2f", atm.metallicity));
+  for (const auto& [z, value] : atm.abundances)
+    log_line(format("  abundance set    Z = %d (%s): log eps = %.4f", z, std::string(data.symbol(z)).c_str(), value));
+  log_line("Line");
+  log_line(format("  id %-5s  %s %s  wavelength %.3f A  species %.1f  chi %.3f eV  log gf %.3f", line.id.c_str(),
+                  symbol.c_str(), roman(line.stage), line.wavelength, line.species, line.excitation, line.loggf));
+}
+
+void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const lte::Synthesis& s,
+                      const lte::AtomicData& data) {
   const lte::LineSolution& sol = s.solution;
   const lte::ContinuumOpacity& k = s.reference_continuum;
   const int r = s.reference_layer;
-  const std::string symbol(data.symbol(line.element));
-  log.line("Model atmosphere");
-  log.line(format("  title            %s", atm.title.c_str()));
-  log.line(format("  depth points     %d", atm.nlayer));
-  log.line(format("  microturbulence  %.2f km/s", atm.microturbulence_kms));
-  log.line(format("  [M/H]            %.2f", atm.metallicity));
-  for (const auto& [z, value] : atm.abundances)
-    log.line(format("  abundance set    Z = %d (%s): log eps = %.4f", z, std::string(data.symbol(z)).c_str(), value));
-  log.line("Line");
-  log.line(format("  id %-5s  %s %s  wavelength %.3f A  species %.1f  chi %.3f eV  log gf %.3f", line.id.c_str(),
-                  symbol.c_str(), roman(line.stage), line.wavelength, line.species, line.excitation, line.loggf));
-  log.line(format("  log eps(%s) = %.4f (H = 12)", symbol.c_str(), s.abundance));
-  log.line(format("Continuum at tau_c = %.3f (layer %d: T = %.1f K, log RHOX = %.3f)", sol.tau_c[r], r + 1,
+  log_line(format("  log eps(%s) = %.4f (H = 12)", std::string(data.symbol(line.element)).c_str(), s.abundance));
+  log_line(format("Continuum at tau_c = %.3f (layer %d: T = %.1f K, log RHOX = %.3f)", sol.tau_c[r], r + 1,
                   atm.temperature[r], std::log10(atm.rhox[r])));
-  log.line(format("  opacity cm^2/g: total %.4e  H- bf %.4e  H- ff %.4e  H bf %.4e  H ff %.4e", k.total(),
+  log_line(format("  opacity cm^2/g: total %.4e  H- bf %.4e  H- ff %.4e  H bf %.4e  H ff %.4e", k.total(),
                   k.hminus_bf, k.hminus_ff, k.h_bf, k.h_ff));
-  log.line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering taken as absorption, S = B)",
+  log_line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering taken as absorption, S = B)",
                   k.electron, k.rayleigh));
-  log.line(format("  line-centre to continuum opacity %.4e  Doppler width %.4f A  damping a %.4e",
+  log_line(format("  line-centre to continuum opacity %.4e  Doppler width %.4f A  damping a %.4e",
                   s.formation.kappa_line[r] * lte::voigt(s.formation.damping[r], 0.0) / s.formation.kappa_c[r],
                   s.formation.doppler[r], s.formation.damping[r]));
-  log.line("Result");
-  log.line(format("  line-centre depth 1 - F/Fc  %.6f", sol.central_depth));
-  log.line(format("  equivalent width            %.4f mA  (log W/lambda = %.3f)", sol.equivalent_width,
+  log_line("Result");
+  log_line(format("  line-centre depth 1 - F/Fc  %.6f", sol.central_depth));
+  log_line(format("  equivalent width            %.4f mA  (log W/lambda = %.3f)", sol.equivalent_width,
                   sol.equivalent_width > 0 ? std::log10(sol.equivalent_width * 1e-3 / line.wavelength) : -99.0));
-  log.line(format("  continuum flux F_lambda     %.5e erg s^-1 cm^-2 A^-1", s.flux_per_angstrom));
-  log.line(format("  wavelength points           %d", sol.points));
-}
-
-void fill_atmos_block(const lte::Atmosphere& atm, const lte::Synthesis& s) {
-  const lte::Composition composition = lte::Composition::scaled_solar(atm.metallicity, atm.abundances);
-  atmos.nlayer = atm.nlayer;
-  atmos.jref = s.reference_layer + 1;
-  for (int i = 0; i < atm.nlayer; ++i) {
-    atmos.t[i] = atm.temperature[i];
-    atmos.ne[i] = atm.electrons[i];
-    atmos.nh[i] = s.layers[i].hydrogen;
-    atmos.vturb[i] = atm.microturbulence_kms * 1.0e5;
-    atmos.nvdw[i] = s.layers[i].neutral_h + s.layers[i].neutral_he;
-  }
-  const double hydrogen = composition.per_hydrogen(1);
-  for (int z = 1; z <= lte::kMaxElement; ++z) atmos.abnum[z - 1] = composition.per_hydrogen(z) / hydrogen;
+  log_line(format("  continuum flux F_lambda     %.5e erg s^-1 cm^-2 A^-1", s.flux_per_angstrom));
+  log_line(format("  wavelength points           %d", sol.points));
 }
 
 // Writes the whole of OUTPUT under another name and renames it, so that OUTPUT appears
@@ -196,25 +168,25 @@ void pelko() {
     std::fprintf(stderr, "pelko: cannot remove old %s: %s\n", kOutputName, std::strerror(errno));
     return;
   }
-  Logfile log;
+  rio::open(lte::kLogUnit, kLogName);
+  log_line("pelko substitute LTE engine: equivalent width of one line");
   try {
-    log.line("pelko substitute LTE engine: equivalent width of one line");
     const lte::AtomicData& data = lte::atomic_data();
     const lte::Atmosphere atm = lte::read_model_file(kModelName);
     lte::Line line = lte::read_line_file(kInputName);
     lte::check_line(line, data, kInputName);
+    write_log_input(atm, line, data);
     const lte::Synthesis s = lte::synthesize(atm, line, data);
     if (!std::isfinite(s.solution.equivalent_width) || !std::isfinite(s.flux_per_angstrom) ||
         !(s.flux_per_angstrom > 0.0))
       throw std::runtime_error("no finite equivalent width or continuum flux for this model and line");
-    fill_atmos_block(atm, s);
-    write_log(log, atm, line, s, data);
-    log.write();
+    write_log_result(atm, line, s, data);
     write_output(atm, line, s, data);
     g_failed = false;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelko: %s\n", e.what());
-    log.line(std::string("FAILED: ") + e.what());
+    log_line(std::string("FAILED: ") + e.what());
     ::unlink(kOutputPartial);
   }
+  rio::close(lte::kLogUnit);
 }
