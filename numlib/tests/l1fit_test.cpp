@@ -204,9 +204,9 @@ struct GuardedProblem {
 TEST(Cl1, NegativeToleranceKeepsThePhaseTwoRowSearchInsideTheTableau) {
     // Phase 2 starts with a top block whose entries in the entering column
     // are all 0: the search names the block's first row, and a negative
-    // TOLER lets the routine pivot on that 0. Expected values from a
-    // separate python3 transcription of the method's nine steps (which
-    // reproduces the documented examples), IEEE division emulated.
+    // TOLER lets the routine pivot on that 0. Expected values from the
+    // separate python3 transcription of the method's nine steps in
+    // cl1_steps.py (which reproduces the documented examples).
     const double inf = std::numeric_limits<double>::infinity();
     {
         GuardedProblem p(1, 2, 0, 2);
