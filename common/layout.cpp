@@ -6,6 +6,11 @@ namespace rio {
 
 namespace {
 
+// Repeats are expanded when a layout is parsed. Far beyond any record of
+// the system, this bound keeps nested repeat counts from expanding a short
+// text into billions of steps.
+constexpr std::size_t kMaxSteps = 100000;
+
 class Parser {
 public:
     Parser(std::string_view text, std::string& pool) : s_(text), pool_(pool) {}
@@ -55,6 +60,11 @@ private:
         return static_cast<int>(v);
     }
 
+    void make_room(const std::vector<Step>& out, std::size_t more) const {
+        if (out.size() > kMaxSteps || more > kMaxSteps - out.size())
+            error("expands to more than " + std::to_string(kMaxSteps) + " descriptors");
+    }
+
     Step literal(std::string_view text) {
         Step st{Step::Op::Literal};
         st.text_pos = static_cast<std::uint32_t>(pool_.size());
@@ -85,6 +95,7 @@ private:
             }
             if (need_separator) error("expected ',' between descriptors");
             parse_item(out);
+            make_room(out, 0);
             // A scale factor may be followed directly by its descriptor
             // ("1PE10.3"); everything else needs a separator.
             need_separator = !(out.size() > 0 && out.back().op == Step::Op::Scale);
@@ -110,6 +121,7 @@ private:
             expect(')');
             int n = repeat < 0 ? 1 : repeat;
             if (n == 0) error("repeat count 0");
+            make_room(out, group.size() * static_cast<std::size_t>(n));
             for (int k = 0; k < n; ++k) out.insert(out.end(), group.begin(), group.end());
             return;
         }
@@ -157,6 +169,7 @@ private:
                 if (c != 'A' && st.width == 0) error("field width 0");
                 int n = repeat < 0 ? 1 : repeat;
                 if (n == 0) error("repeat count 0");
+                make_room(out, static_cast<std::size_t>(n));
                 for (int k = 0; k < n; ++k) out.push_back(st);
                 return;
             }

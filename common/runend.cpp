@@ -1,15 +1,19 @@
 #include "common/runend.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "common/layout.hpp"
 #include "common/units.hpp"
 
 extern char** environ;
@@ -40,12 +44,91 @@ void say(const char* text) noexcept {
     }
 }
 
+void say_number(long n) noexcept {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    const bool negative = n < 0;
+    unsigned long v = negative ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative) *--p = '-';
+    say(p);
+}
+
+// The failure report line, written piece by piece so that the signal
+// handlers can use it too.
+void say_report(const char* operation, int unit, const char* file, const char* cause) noexcept {
+    say(operation);
+    say(" failed: ");
+    if (unit == kInternal) {
+        say("internal record: ");
+    } else if (unit == kNoUnit) {
+        say("file \"");
+        say(file);
+        say("\": ");
+    } else if (unit != kNothing) {
+        say("unit ");
+        say_number(unit);
+        if (file[0] != '\0') {
+            say(", file \"");
+            say(file);
+            say("\"");
+        }
+        say(": ");
+    }
+    say(cause);
+    say("\n");
+}
+
+void say_exit_failure(const char* operation, int unit, const char* file, int err) noexcept {
+    const char* cause = strerrordesc_np(err);
+    say_report(operation, unit, file, cause != nullptr ? cause : "unknown error");
+}
+
+// How long the processes of an interrupted shell command get to end before
+// they are killed outright.
+constexpr long kCommandGraceMs = 3000;
+
+// Waits until no process of the command's process group is left. The shell
+// is our child, and every process it started becomes ours when its parent
+// ends (we are their subreaper), so none of them outlives the program.
+void reap_command(pid_t group) noexcept {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool killed = false;
+    while (true) {
+        int status = 0;
+        pid_t r = waitpid(-group, &status, killed ? 0 : WNOHANG);
+        if (r > 0) continue;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return;  // none left
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed_ms >= kCommandGraceMs) {
+            kill(-group, SIGKILL);
+            killed = true;
+            continue;
+        }
+        timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 void end_by_signal(int sig) {
-    // A shell command started for us ends with us.
-    if (g_child > 0) kill(static_cast<pid_t>(g_child), sig);
+    // A shell command started for us ends with us, all of it: the engine
+    // or copy its shell started must not go on writing into the directory.
+    const pid_t group = static_cast<pid_t>(g_child);
+    if (group > 0) kill(-group, sig);
     say(sig == SIGINT ? "Interrupt\n" : "Killed\n");
-    units::close_all_for_exit();
-    _exit(1);
+    if (group > 0) reap_command(group);
+    const bool ok = units::close_all_for_exit(say_exit_failure);
+    _exit(ok ? 1 : 2);
 }
 
 extern "C" void on_signal(int sig) {
@@ -71,7 +154,8 @@ void install_handlers() {
 
 [[noreturn]] void end_run(int status) {
     units::block_signals();
-    units::close_all_for_exit();
+    // Records that cannot be written at the end are lost: a failure.
+    if (!units::close_all_for_exit(say_exit_failure)) status = 2;
     units::unblock_signals();
     if (end_hook()) {
         end_hook()(status);
@@ -83,7 +167,13 @@ void install_handlers() {
 
 void program(const std::function<void()>& body) {
     install_handlers();
-    body();
+    try {
+        body();
+    } catch (const LayoutError& e) {
+        // A layout the layer cannot use ends the run like any other
+        // failure of the layer: buffered records are written, not lost.
+        fail("parse", kNothing, "", e.what());
+    }
     stop();
 }
 
@@ -92,26 +182,7 @@ void stop() { end_run(0); }
 void error_stop() { end_run(1); }
 
 void fail(std::string_view operation, int unit, std::string_view file, std::string_view cause) {
-    std::string line(operation);
-    line += " failed: ";
-    if (unit == kInternal) {
-        line += "internal record";
-    } else if (unit == kNoUnit) {
-        line += "file \"";
-        line += file;
-        line += '"';
-    } else {
-        line += "unit " + std::to_string(unit);
-        if (!file.empty()) {
-            line += ", file \"";
-            line += file;
-            line += '"';
-        }
-    }
-    line += ": ";
-    line += cause;
-    line += '\n';
-    say(line.c_str());
+    say_report(std::string(operation).c_str(), unit, std::string(file).c_str(), std::string(cause).c_str());
     end_run(2);
 }
 
@@ -168,11 +239,25 @@ void shell(std::string_view command) {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A process group of its own, so that a signal reaches every process
+    // the command starts (the shell forks even a single command).
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    // The program's own input (the box file of the drivers) is not the
+    // command's to read.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+
+    // Processes the command leaves behind become ours, so that an
+    // interrupted command can be waited for to its last process.
+    static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    (void)subreaper;
 
     units::block_signals();
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+    int rc = posix_spawn(&pid, "/bin/sh", &files, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         units::unblock_signals();
@@ -184,6 +269,9 @@ void shell(std::string_view command) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     g_child = 0;
+    // Processes of the command that have ended since their shell did.
+    while (waitpid(-pid, &status, WNOHANG) > 0) {
+    }
 }
 
 void set_end_hook(std::function<void(int)> hook) { end_hook() = std::move(hook); }

@@ -10,10 +10,13 @@
 namespace rio {
 
 // Runs a program's main routine: installs the signal handlers, runs
-// `body`, then the silent stop. Every program's main() is this call.
+// `body`, then the silent stop. Every program's main() is this call. A
+// layout that cannot be parsed ends the run with the failure report.
 [[noreturn]] void program(const std::function<void()>& body);
 
-// Silent stop: nothing printed, all units closed, exit status 0.
+// Silent stop: nothing printed, all units closed, exit status 0. At every
+// run end, records that cannot be written or a file that cannot be cut
+// get the failure report and exit status 2.
 [[noreturn]] void stop();
 // The stop after a program's own one-line error message: exit status 1.
 [[noreturn]] void error_stop();
@@ -21,9 +24,11 @@ namespace rio {
 // naming the operation, the unit, the file and the cause; output written so
 // far stays; exit status 2.
 // `unit` is kInternal for an internal record, kNoUnit for a file handled
-// without a unit.
+// without a unit, kNothing when the cause says all (a layout that cannot be
+// parsed).
 constexpr int kInternal = -1;
 constexpr int kNoUnit = -2;
+constexpr int kNothing = -3;
 [[noreturn]] void fail(std::string_view operation, int unit, std::string_view file,
                        std::string_view cause);
 
@@ -31,8 +36,11 @@ constexpr int kNoUnit = -2;
 void pause(std::string_view text);
 
 // Runs the command text as stored through /bin/sh and waits for it; its
-// exit status is not examined. An interrupt or termination signal during
-// the command still ends the program with "Interrupt" / "Killed".
+// exit status is not examined. The command reads standard input from
+// /dev/null and runs in a process group of its own. An interrupt or
+// termination signal during the command is passed to that whole group and
+// ends the program with "Interrupt" / "Killed" once every process of the
+// group has ended (after a grace of a few seconds they are killed).
 void shell(std::string_view command);
 
 // Test support: replaces the process exit at the end of a run (after all

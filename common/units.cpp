@@ -124,6 +124,9 @@ void flush(int unit, Unit& u) {
     block_signals();
     bool ok = flush_raw(u);
     int err = errno;
+    // Records that cannot be written are reported once, here, and not
+    // again by the run end that follows the report.
+    if (!ok) u.wlen.store(0, std::memory_order_relaxed);
     unblock_signals();
     if (!ok) fail("write", unit, u.name, std::strerror(err));
 }
@@ -133,8 +136,11 @@ void flush(int unit, Unit& u) {
 void cut_if_written(int unit, Unit& u) {
     if (!u.last_write) return;
     flush(unit, u);
-    if (u.seekable && !u.is_std && ftruncate(u.fd, u.wstart) != 0)
-        fail("close", unit, u.name, std::strerror(errno));
+    if (u.seekable && !u.is_std && ftruncate(u.fd, u.wstart) != 0) {
+        int err = errno;
+        u.last_write = false;
+        fail("close", unit, u.name, std::strerror(err));
+    }
     u.last_write = false;
 }
 
@@ -182,6 +188,13 @@ bool fill(int unit, Unit& u) {
         u.rlen += static_cast<std::size_t>(k);
         return true;
     }
+}
+
+// A carriage return before the line end is part of the line end, so that
+// files saved with DOS line ends read as they look.
+std::string_view without_return(std::string_view record) {
+    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+    return record;
 }
 
 void begin_reading(int unit, Unit& u) {
@@ -234,7 +247,7 @@ bool next_record(int unit, std::string_view& record) {
         std::size_t avail = u.rlen - u.rpos;
         if (const void* nl = std::memchr(start, '\n', avail)) {
             std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-            record = std::string_view(start, n);
+            record = without_return(std::string_view(start, n));
             u.rpos += n + 1;
             return true;
         }
@@ -242,7 +255,7 @@ bool next_record(int unit, std::string_view& record) {
             // A last record without a line end still counts as a record.
             avail = u.rlen - u.rpos;
             if (avail == 0) return false;
-            record = std::string_view(u.rbuf.data() + u.rpos, avail);
+            record = without_return(std::string_view(u.rbuf.data() + u.rpos, avail));
             u.rpos += avail;
             return true;
         }
@@ -291,21 +304,27 @@ int stdin_char() {
     return static_cast<unsigned char>(u.rbuf[u.rpos++]);
 }
 
-void close_all_for_exit() noexcept {
-    if (!g_started) return;
+bool close_all_for_exit(ExitFailure report) noexcept {
+    if (!g_started) return true;
+    bool ok = true;
     for (int unit = 0; unit <= kMaxUnit; ++unit) {
         Unit& u = g_units[unit];
         if (!u.connected) continue;
-        if (u.wbuf) flush_raw(u);
+        if (u.wbuf && !flush_raw(u)) {
+            ok = false;
+            report("write", unit, u.name.c_str(), errno);
+            u.wlen.store(0, std::memory_order_relaxed);
+        }
         if (u.is_std) continue;
-        if (u.last_write && u.seekable) {
-            int r = ftruncate(u.fd, u.wstart);
-            (void)r;
+        if (u.last_write && u.seekable && ftruncate(u.fd, u.wstart) != 0) {
+            ok = false;
+            report("close", unit, u.name.c_str(), errno);
         }
         ::close(u.fd);
         u.connected = false;
         u.last_write = false;
     }
+    return ok;
 }
 
 }  // namespace rio::units

@@ -18,10 +18,17 @@ void put_record(int unit, std::string_view record);
 // Reads one character of standard input through unit 5's buffer; -1 at end.
 int stdin_char();
 
+// What a run end tells about a unit whose pending records could not be
+// written or whose file could not be cut: the operation ("write" or
+// "close"), the unit, its file name and the errno value.
+using ExitFailure = void (*)(const char* operation, int unit, const char* file, int err) noexcept;
+
 // Flushes every unit and cuts every file whose last operation was a write,
-// then closes the files. Only async-signal-safe calls: used by the signal
-// handlers as well as by every normal end of a run.
-void close_all_for_exit() noexcept;
+// then closes the files. Each failure is passed to `report`; returns false
+// when there was one. Only async-signal-safe calls (provided `report` makes
+// none else): used by the signal handlers as well as by every normal end of
+// a run.
+bool close_all_for_exit(ExitFailure report) noexcept;
 
 // Signals that arrive while the layer changes a unit are held back until
 // the change is complete: the handler, installed by the run-end services,

@@ -37,15 +37,17 @@ void ewmatch_main() {
         }
         double abund = get_start_abund(rpars.feh, rlpars.code);
         const int iatom = static_cast<int>(nearest(rlpars.code));
-        // An observed width that is not positive has no abundance.
-        if (!(rlpars.ewobs > 0)) {
+        // An [M/H] that is not finite gives no start abundance: no model is
+        // built with it.
+        if (!std::isfinite(abund)) {
             output_noconverge(d);
             continue;
         }
         for (int i = 1; i <= d.build.iterations; ++i) {
             const double ewavg = run_iteration(d, iatom, abund);
             estimate_next_abund(rlpars.wave, ewavg, rlpars.ewobs, abund);
-            // Boxes without weight, or widths the step cannot use, give no
+            // Boxes without weight, or widths the step cannot use (an
+            // observed width that is not positive among them), give no
             // finite abundance: it must never reach the builder.
             if (!std::isfinite(ewavg) || !std::isfinite(abund)) {
                 output_noconverge(d);

@@ -33,15 +33,14 @@ void ewmatchone_main() {
         output_no_solar_abundance(lineid, wave);
         rio::error_stop();
     }
-    // An observed width that is not positive has no abundance.
-    if (!(ewobs > 0)) rio::stop();
     double abund = static_cast<double>(0.4f);
     for (int i = 1; i <= d.build.iterations; ++i) {
         const double ewavg = run_iteration(d, iatom, abund);
         rio::write(6, a, "iatom,abund,ewavg,ewobs");
         rio::write_list(6, iatom, abund, ewavg, ewobs);
         estimate_next_abund(wave, ewavg, ewobs, abund);
-        // A width the step cannot use ends the run as a line that does not
+        // A width the step cannot use (an observed width that is not
+        // positive among them) ends the run as a line that does not
         // converge: no abundance that is not finite reaches the builder.
         if (!std::isfinite(ewavg) || !std::isfinite(abund)) rio::stop();
         if (converged(ewavg, ewobs)) {

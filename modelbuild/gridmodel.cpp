@@ -56,7 +56,11 @@ void build_index(const std::string& text, GridIndex& index) {
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();
-        lines.emplace_back(text.data() + pos, nl - pos);
+        std::string_view line(text.data() + pos, nl - pos);
+        // As the record layer reads it: a carriage return before the line
+        // end belongs to the line end.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
         pos = nl + 1;
     }
     std::size_t i = 0;
@@ -151,16 +155,19 @@ void prtmdl(const double& teff, const double& logg, const std::string& table, co
     rio::rewind(11);
     rio::rewind(4);
     const GridIndex& index = grid_index(rio::unit_file_name(11));
-    bool found = false;
+    bool matched = false, found = false;
     for (const auto& block : index.blocks) {
         if (block.logg == logg && block.teff == teff) {
             for (std::size_t r = block.first; r < block.first + block.count; ++r)
                 rio::write(4, a80, index.records[r]);
-            found = true;
+            matched = true;
+            // A block without depth lines is no model: copying nothing would
+            // leave the table of an earlier build to be interpolated.
+            found = block.count > 0;
             break;
         }
     }
-    if (!found && !index.failure.empty()) rio::fail("read", 11, rio::unit_file_name(11), index.failure);
+    if (!matched && !index.failure.empty()) rio::fail("read", 11, rio::unit_file_name(11), index.failure);
     rio::rewind(4);  // cuts the table after the last record written
     rio::rewind(11);
     rio::close(11);

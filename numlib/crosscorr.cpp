@@ -54,23 +54,30 @@ void cross(const double* X, const double* Y, const int& N, const int& M, int& IS
     for (int j = 1; j <= trials; ++j) {
         const int shift = ISH - M + j - 1;
         lag[j - 1] = shift;
-        double sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+        // Sums about the means of the overlapping pixels, in two passes:
+        // one-pass sums of x, x^2 and xy cancel when the spectra sit on a
+        // large level (or near 1 with a small spread) and can give
+        // coefficients above 1. The means are taken relative to the first
+        // pixel, so a constant stretch has deviations of exactly 0.
+        const double x0 = x(min), y0 = y(min + shift);
+        double dx_sum = 0.0, dy_sum = 0.0;
         for (int k = min; k <= max; ++k) {
-            const double xv = x(k);
-            const double yv = y(k + shift);
-            sx += xv;
-            sy += yv;
-            sxx += xv * xv;
-            syy += yv * yv;
-            sxy += xv * yv;
+            dx_sum += x(k) - x0;
+            dy_sum += y(k + shift) - y0;
         }
-        const double d = p * sxy - sx * sy;
-        const double radx = p * sxx - sx * sx;
-        const double rady = p * syy - sy * sy;
-        // Rounding can leave a constant stretch with a radicand just below
-        // zero; it has no spread, so no correlation.
-        if (d == 0.0 || radx <= 0.0 || rady <= 0.0) r[j - 1] = 0.0;
-        else r[j - 1] = d / std::sqrt(radx) / std::sqrt(rady);
+        const double xmean = x0 + dx_sum / p, ymean = y0 + dy_sum / p;
+        double sxx = 0.0, syy = 0.0, sxy = 0.0;
+        for (int k = min; k <= max; ++k) {
+            const double dx = x(k) - xmean;
+            const double dy = y(k + shift) - ymean;
+            sxx += dx * dx;
+            syy += dy * dy;
+            sxy += dx * dy;
+        }
+        // The same coefficient as P Sxy - Sx Sy over the roots of
+        // P Sxx - Sx^2 and P Syy - Sy^2; no spread means no correlation.
+        if (sxy == 0.0 || sxx == 0.0 || syy == 0.0) r[j - 1] = 0.0;
+        else r[j - 1] = sxy / std::sqrt(sxx) / std::sqrt(syy);
     }
 
     for (int j = 0; j < trials; ++j) rio::write(8, lagline, lag[j], r[j]);

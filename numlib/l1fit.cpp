@@ -201,7 +201,11 @@ void cl1(const int& K, const int& L, const int& M, const int& N, const int& KLMD
             // Step 6: leaving row.
             int iout = 0;
             if (phase == 2 && kk > 0) {
+                // The greatest absolute entry, ties keeping the first row:
+                // when every entry is 0 or not a number that is row 1, so a
+                // negative TOLER still pivots on a row of the tableau.
                 double xmax = 0.0;
+                iout = 1;
                 for (int i = 1; i <= kk; ++i) {
                     const double z = std::fabs(q(i, in));
                     if (z > xmax) {

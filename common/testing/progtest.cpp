@@ -91,7 +91,8 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
         signal(SIGTERM, SIG_DFL);
         if (chdir(dir.path().c_str()) != 0) _exit(126);
         int fi = ::open(in.c_str(), O_RDONLY);
-        int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fo = options.stdout_path.empty() ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                             : ::open(options.stdout_path.c_str(), O_WRONLY);
         int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fi < 0 || fo < 0 || fe < 0) _exit(126);
         dup2(fi, 0);

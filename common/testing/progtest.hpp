@@ -56,6 +56,9 @@ struct Options {
     std::string stdin_text;
     std::vector<std::string> path_prepend;  // directories put first on PATH
     std::chrono::seconds timeout{1200};  // sanitizer builds run the long jobs slowly
+    // When set, standard output goes to this file (e.g. "/dev/full") instead
+    // of being collected.
+    std::string stdout_path;
 };
 
 // Runs `exe` with no arguments in `dir`.

@@ -95,6 +95,20 @@ TEST(Layout, UnusedOrMalformedDescriptorsAreRefused) {
     }
 }
 
+TEST(Layout, RepeatsExpandToAtMostOneHundredThousandSteps) {
+    EXPECT_EQ(Layout("(100000I1)").steps().size(), 100000u);
+    EXPECT_EQ(Layout("(10(9999I1,X))").steps().size(), 100000u);
+    for (const char* text : {"(10(9999I1,X),A)", "(100000I1,X)", "(100(100(100(100(I5)))))", "(2(100000I1))"}) {
+        try {
+            Layout l(text);
+            ADD_FAILURE() << text << " expanded to " << l.steps().size();
+        } catch (const LayoutError& e) {
+            EXPECT_NE(std::string(e.what()).find("expands to more than 100000 descriptors"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST(Layout, ScaleFactorMayRunIntoItsDescriptor) {
     Layout l("(1PE10.3,1P,E10.3)");
     ASSERT_EQ(l.steps().size(), 4u);

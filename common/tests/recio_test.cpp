@@ -3,7 +3,10 @@
 #include "common/recio.hpp"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -398,11 +401,58 @@ TEST_F(RecIO, StatusReplaceCreatesOrEmptiesButSparesAnotherUnitsFile) {
 TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     put("ro", "1 2\n");
     chmod((dir_.path() / "ro").c_str(), 0444);
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    rio::open(4, "ro");
-    int a, b;
-    rio::read_list(4, a, b);
-    EXPECT_EQ(a + b, 3);
+    // Root may write any file: the case then runs in a child process as an
+    // unprivileged user, so that the fallback to reading is what is tried.
+    chmod(dir_.path().c_str(), 0755);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(10);
+        }
+        if (access("ro", W_OK) == 0) _exit(11);  // the case would prove nothing
+        try {
+            rio::open(4, "ro");
+            int a = 0, b = 0;
+            rio::read_list(4, a, b);
+            _exit(a == 1 && b == 2 ? 0 : 12);
+        } catch (const EndRun& e) {
+            _exit(20 + e.status);
+        }
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no unprivileged user, 11: file writable, 12: values, 2x: run end x";
+}
+
+TEST_F(RecIO, ACarriageReturnBeforeTheLineEndBelongsToTheLineEnd) {
+    // A box file saved with DOS line ends, the last line without its end.
+    put("dos", "title\r\nEW  -1.5\r\n  15.0 1.0 4250. 1.5\r\r\nin\rside\r\nlast\r");
+    rio::open(4, "dos");
+    std::string title = rio::blanks(8), keyword = rio::blanks(80);
+    rio::read(4, Layout("(a8)"), title);
+    EXPECT_EQ(title, "title   ");
+    rio::read(4, Layout("(a)"), keyword);
+    double feh = 0;
+    rio::read_list_internal(std::string_view(keyword).substr(2), feh);
+    EXPECT_EQ(feh, -1.5);
+    // Only the one return right before the line end goes with it.
+    std::string rec = rio::blanks(6);
+    for (int k = 0; k < 2; ++k) rio::read(4, Layout("(a)"), rec);
+    EXPECT_EQ(rec, "in\rsid");
+    rio::read(4, Layout("(a)"), rec);
+    EXPECT_EQ(rec, "last  ");
+    EXPECT_FALSE(rio::read_eof(4, Layout("(a)"), rec));
+    rio::rewind(4);
+    rio::read(4, Layout("(a)"), rec);
+    rio::read(4, Layout("(a)"), rec);
+    double v = 0, c = 0, t = 0, g = 0;
+    std::string err = expect_failure([&] { rio::read_list(4, v, c, t, g); });
+    EXPECT_EQ(err, "read failed: unit 4, file \"dos\": bad real \"1.5\r\"\n");
 }
 
 TEST_F(RecIO, ALastRecordWithoutLineEndIsARecord) {

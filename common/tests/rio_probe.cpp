@@ -22,10 +22,41 @@ int main() {
             rio::write(10, text, "kept");
             rio::write(6, text, "out");
             rio::open(11, "missing", rio::Status::old);
+        } else if (s == "full") {
+            rio::open(10, "data");
+            rio::write(10, text, "kept");
+            rio::open(12, "/dev/full");
+            rio::write(12, text, "lost");
+        } else if (s == "layout") {
+            // The second record is a layout text, parsed only now.
+            std::string layout = rio::blanks(80);
+            rio::read(5, text, layout);
+            rio::open(10, "data");
+            rio::write(10, text, "kept");
+            rio::write(6, text, "out");
+            rio::Layout parsed(rio::trim_right(layout));
+            rio::write(6, parsed, 1);
+        } else if (s == "stdin") {
+            // The rest of standard input belongs to the program, not to a
+            // command it runs.
+            rio::shell("cat >swallowed");
+            std::string record = rio::blanks(20);
+            int count = 0;
+            while (rio::read_eof(5, text, record)) ++count;
+            rio::write_list(6, count);
         } else if (s == "shell") {
             rio::open(10, "data");
             rio::write(10, text, "before");
-            rio::shell("touch started; sleep 30; touch finished");
+            rio::write(6, text, "before");
+            // The shell forks the inner one, which records its process
+            // number and becomes the sleeping command.
+            rio::shell("touch started; sh -c 'echo $$ >command.pid; exec sleep 30'; touch finished");
+            rio::write(10, text, "after");
+        } else if (s == "stubborn") {
+            rio::open(10, "data");
+            rio::write(10, text, "before");
+            // A command that ignores both signals.
+            rio::shell("trap '' INT TERM; touch started; sh -c 'echo $$ >command.pid; exec sleep 30'; touch finished");
             rio::write(10, text, "after");
         } else if (s == "pause") {
             rio::pause("Singular matrix");

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -47,6 +49,74 @@ TEST(RunEnd, StopsAndTheirExitStatus) {
     }
 }
 
+TEST(RunEnd, RecordsThatCannotBeWrittenAtTheEndAreAFailure) {
+    struct Case {
+        const char* scenario;
+        const char* stdout_path;  // "": collected
+        const char* err;
+    };
+    const std::string full = "write failed: unit 6, file \"standard output\": No space left on device\n";
+    const std::string open_failed =
+        "open failed: unit 11, file \"missing\": file does not exist\n" + full;
+    const Case cases[] = {
+        {"stop", "/dev/full", full.c_str()},
+        {"error", "/dev/full", full.c_str()},
+        {"fail", "/dev/full", open_failed.c_str()},
+        // a file unit whose last records never reach the disk
+        {"full", "", "write failed: unit 12, file \"/dev/full\": No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        progtest::WorkDir dir;
+        progtest::Options opts;
+        opts.stdin_text = std::string(c.scenario) + "\n";
+        opts.stdout_path = c.stdout_path;
+        auto r = progtest::run(kProbe, dir, opts);
+        EXPECT_EQ(r.status, 2) << c.scenario;
+        EXPECT_EQ(r.err, c.err) << c.scenario;
+        if (std::string(c.scenario) != "error") {
+            EXPECT_EQ(dir.read("data"), "kept\n") << c.scenario;  // the other units still close
+        }
+    }
+}
+
+TEST(RunEnd, ALayoutThatCannotBeParsedIsAFailureReport) {
+    struct Case {
+        const char* layout;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"(I5", "parse failed: layout \"(I5\": missing ')' at column 4\n"},
+        // a million steps: the expansion is refused
+        {"(100(100(100(I5))))",
+         "parse failed: layout \"(100(100(100(I5))))\": expands to more than 100000 descriptors at column 19\n"},
+    };
+    for (const auto& c : cases) {
+        progtest::WorkDir dir;
+        progtest::Options opts;
+        opts.stdin_text = std::string("layout\n") + c.layout + "\n";
+        auto r = progtest::run(kProbe, dir, opts);
+        EXPECT_EQ(r.status, 2) << c.layout;
+        EXPECT_EQ(r.err, c.err) << c.layout;
+        // Records written before are not lost.
+        EXPECT_EQ(r.out, "out\n") << c.layout;
+        EXPECT_EQ(dir.read("data"), "kept\n") << c.layout;
+    }
+}
+
+TEST(RunEnd, ShellCommandsReadNothingOfTheProgramsInput) {
+    // More input than the layer reads ahead, so that a command reading
+    // standard input would take the rest.
+    progtest::WorkDir dir;
+    progtest::Options opts;
+    opts.stdin_text = "stdin\n";
+    for (int k = 0; k < 20000; ++k) opts.stdin_text += "a box record\n";
+    auto r = progtest::run(kProbe, dir, opts);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, " 20000\n");
+    EXPECT_TRUE(dir.exists("swallowed"));
+    EXPECT_EQ(dir.read("swallowed").size(), 0u);
+}
+
 TEST(RunEnd, MissingInputIsAFailureReport) {
     progtest::WorkDir dir;
     auto r = progtest::run(kProbe, dir);
@@ -59,7 +129,7 @@ struct Running {
     pid_t pid = -1;
     int err_fd = -1;
 
-    Running(const progtest::WorkDir& dir, const std::string& input) {
+    Running(const progtest::WorkDir& dir, const std::string& input, const char* stdout_path = "/dev/null") {
         std::string in = (dir.path() / ".stdin").string();
         {
             int fd = ::open(in.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -77,8 +147,8 @@ struct Running {
             if (chdir(dir.path().c_str()) != 0) _exit(126);
             int fd = ::open(in.c_str(), O_RDONLY);
             dup2(fd, 0);
-            int devnull = ::open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
+            int out = ::open(stdout_path, O_WRONLY);
+            dup2(out, 1);
             dup2(p[1], 2);
             ::close(p[0]);
             execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
@@ -126,23 +196,53 @@ bool wait_for_file(const progtest::WorkDir& dir, const char* name) {
     return dir.exists(name);
 }
 
-TEST(RunEnd, ASignalDuringAShellCommandEndsTheProgram) {
+// Whether process `pid` is gone (or dead and only waiting to be reaped).
+bool process_gone(pid_t pid) {
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    std::string stat = progtest::slurp("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t p = stat.rfind(')');
+    return p != std::string::npos && p + 2 < stat.size() && stat[p + 2] == 'Z';
+}
+
+TEST(RunEnd, ASignalDuringAShellCommandEndsTheProgramAndTheCommand) {
     struct Case {
+        const char* scenario;
         int sig;
         bool to_group;  // Ctrl-C reaches the whole process group
+        const char* stdout_path;
         const char* said;
+        int status;
     };
-    const Case cases[] = {{SIGINT, true, "Interrupt\n"}, {SIGTERM, false, "Killed\n"}};
+    const Case cases[] = {
+        {"shell", SIGINT, true, "/dev/null", "Interrupt\n", 1},
+        {"shell", SIGTERM, false, "/dev/null", "Killed\n", 1},
+        // records on standard output that cannot be written are reported
+        {"shell", SIGTERM, false, "/dev/full",
+         "Killed\nwrite failed: unit 6, file \"standard output\": No space left on device\n", 2},
+        // a command that ignores the signal is killed after a grace
+        {"stubborn", SIGTERM, false, "/dev/null", "Killed\n", 1},
+    };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
-        Running probe(dir, "shell\n");
+        Running probe(dir, std::string(c.scenario) + "\n", c.stdout_path);
         ASSERT_TRUE(wait_for_file(dir, "started"));
+        // The command's own process, started by the command's shell.
+        ASSERT_TRUE(wait_for_file(dir, "command.pid"));
+        pid_t command = 0;
+        for (int i = 0; i < 2000 && command == 0; ++i) {
+            command = static_cast<pid_t>(std::atol(dir.read("command.pid").c_str()));
+            if (command == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(command, 0);
         kill(c.to_group ? -probe.pid : probe.pid, c.sig);
         int status = probe.wait_status();
-        EXPECT_EQ(status, 1) << c.said;
+        EXPECT_EQ(status, c.status) << c.said;
         EXPECT_EQ(probe.read_err_until(c.said), c.said);
         EXPECT_EQ(dir.read("data"), "before\n");
         EXPECT_FALSE(dir.exists("finished"));
+        // Nothing of the command outlives the program.
+        EXPECT_TRUE(process_gone(command)) << c.said;
+        if (!process_gone(command)) kill(command, SIGKILL);
     }
 }
 

@@ -166,14 +166,13 @@ TEST(Ewmatch, LinesWithoutAnAbundanceAreRefusedWithoutAnEngineRun) {
     progtest::WorkDir dir;
     std::string list = "molecules and a line without width\n";
     for (int k = 1; k <= 1001; ++k) list += line_record("CN   ", 4000.0 + k, 607.0, 0.5, -1.0, 10.0) + "\n";
-    dir.write("vek.lines", "h\n" + line_record("ZERO ", 5000.0, 26.0, 1.0, -5.0, 0.0) + "\n" +
-                               line_record("H0   ", 5000.0, 0.3, 1.0, -5.0, 10.0) + "\n" +
-                               line_record("NEG  ", 5001.0, 26.0, 1.0, -5.0, -3.0) + "\n");
+    dir.write("vek.lines", "h\n" + line_record("H0   ", 5000.0, 0.3, 1.0, -5.0, 10.0) + "\n" +
+                               line_record("H0   ", 5001.0, 0.3, 1.0, -5.0, 0.0) + "\n");
     auto r = run_driver(kEwmatch, dir, box_file("EW  -1.5", grid_boxes(40)));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, " >>>Warning: line ZERO  at   5000. did not converge\n"
-                     " >>>Warning: line H0    at   5000. has no solar abundance\n"
-                     " >>>Warning: line NEG   at   5001. did not converge\n");
+    EXPECT_EQ(r.out, " >>>Warning: line H0    at   5000. has no solar abundance\n"
+                     " >>>Warning: line H0    at   5001. has no solar abundance\n");
+    EXPECT_FALSE(dir.exists("engine.log"));
 
     dir.write("vek.lines", list);
     r = run_driver(kEwmatch, dir, box_file("EW  -1.5", grid_boxes(40)));
@@ -183,6 +182,47 @@ TEST(Ewmatch, LinesWithoutAnAbundanceAreRefusedWithoutAnEngineRun) {
     EXPECT_EQ(out[0], " >>>Warning: line CN    at   4001. has no solar abundance");
     EXPECT_EQ(out[999], " >>>Warning: line CN    at   5000. has no solar abundance");
     EXPECT_FALSE(dir.exists("engine.log"));
+}
+
+TEST(Ewmatch, AnObservedWidthThatIsNotPositiveIsRefusedAfterItsFirstIteration) {
+    progtest::WorkDir dir;
+    auto boxes = single_weight_boxes(40);
+    // The first iteration runs as for any line: its first build clamps
+    // [M/H], so that the message comes first and the later lines start
+    // from +1.0. The step then gives no finite abundance.
+    dir.write("vek.lines", "h\n" + line_record("ZERO ", 5000.0, 26.0, 1.0, -8.5, 0.0) + "\n" +
+                               line_record("NEG  ", 5001.0, 26.0, 1.0, -8.5, -3.0) + "\n" +
+                               line_record("LIN03", 5000.0, 26.0, 1.0, -8.5, 2.0) + "\n");
+    auto r = run_driver(EWMATCH_RICHGRID, dir, box_file("EW   1.5", boxes));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Line 3 from 8.5: box 1 alone gives W = 10^(8.5 - 8.5) = 1, one linear
+    // step lands on log10(2) + 8.5, the second iteration converges.
+    double a1 = std::log10(2.0) + 8.5, a1r = model_abund(a1);
+    std::string row = result_row("LIN03", 5000.0, 1.0, -8.5, 2.0, 2 * a1 - a1r, 2.0 * std::pow(10.0, a1r - a1));
+    EXPECT_EQ(r.out, "STAR IS MORE METAL RICH THAN +1.0: +1.0 MODEL USED\n"
+                     " >>>Warning: line ZERO  at   5000. did not converge\n"
+                     " >>>Warning: line NEG   at   5001. did not converge\n" +
+                         row + "\n");
+    auto runs = lines_of(dir.read("engine.log"));
+    ASSERT_EQ(runs.size(), 40u + 40u + 80u);
+    EXPECT_EQ(runs[0].substr(0, 11), "26 9.000000");   // 7.50 + 1.5
+    EXPECT_EQ(runs[40].substr(0, 11), "26 8.500000");  // 7.50 + 1.0
+    EXPECT_EQ(runs[80].substr(0, 11), "26 8.500000");
+}
+
+TEST(Ewmatch, AMetallicityThatIsNotFiniteGivesNoStartAbundance) {
+    for (const char* keyword_record : {"EW  NaN", "EW  -Inf", "EW  inf"}) {
+        progtest::WorkDir dir;
+        dir.write("vek.lines", "h\n" + line_record("LIN01", 5000.0, 26.0, 1.0, -5.0, 20.0) + "\n" +
+                                   line_record("LIN02", 5200.0, 26.1, 2.0, -5.0, 15.0) + "\n");
+        auto r = run_driver(kEwmatch, dir, box_file(keyword_record, grid_boxes(40)));
+        EXPECT_EQ(r.status, 0) << keyword_record << r.err;
+        EXPECT_EQ(r.out, " >>>Warning: line LIN01 at   5000. did not converge\n"
+                         " >>>Warning: line LIN02 at   5200. did not converge\n")
+            << keyword_record;
+        EXPECT_FALSE(dir.exists("MODEL")) << keyword_record;  // no model was built
+        EXPECT_FALSE(dir.exists("engine.log")) << keyword_record;
+    }
 }
 
 TEST(Ewmatch, AnEngineRunWithoutOutputEndsTheRunNamingTheMissingCopy) {

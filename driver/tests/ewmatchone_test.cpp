@@ -76,6 +76,25 @@ TEST(Ewmatchone, ALineThatNeverConvergesEndsSilentlyAfter50Iterations) {
     EXPECT_EQ(out.back().substr(0, 4), " 26 ");
 }
 
+TEST(Ewmatchone, AnObservedWidthThatIsNotPositiveEndsAfterTheFirstIterationReport) {
+    for (double ewobs : {0.0, -3.0}) {
+        progtest::WorkDir dir;
+        dir.write("INPUT", input_file(line_record("LIN01", 5000.0, 26.0, 1.0, 1.6, ewobs)));
+        auto r = run_driver(EWMATCHONE, dir, box_file("EW", boxes25()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The report of iteration 1, then the end as for a line that does
+        // not converge.
+        auto out = lines_of(r.out);
+        ASSERT_EQ(out.size(), 28u) << r.out;
+        EXPECT_EQ(out[0], "i,   EW(i),  frac_EW");
+        EXPECT_EQ(out[26], "iatom,abund,ewavg,ewobs");
+        EXPECT_EQ(out[27].substr(0, 16), " 26  0.400000006");
+        EXPECT_EQ(out[27].substr(out[27].size() - 4), ewobs == 0.0 ? "  0." : " -3.");
+        EXPECT_EQ(lines_of(dir.read("engine.log")).size(), 25u);
+    }
+}
+
 TEST(Ewmatchone, RunEndsBeforeAnyEngineRun) {
     struct Case {
         const char* keyword;

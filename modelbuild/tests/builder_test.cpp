@@ -221,6 +221,44 @@ TEST_F(BuilderTest, GridScanRules) {
     remove_test_grid("ap10");
 }
 
+TEST_F(BuilderTest, ABlockWithoutDepthLinesIsAMissingGridPoint) {
+    const std::string grid = "MODEL\n4000. 1.5\n 1.0 4000.0 1.0E+03 1.0E+10\n"
+                             "MODEL\n4250. 1.5\n 2.0 4250.0 2.0E+03 2.0E+10\n"
+                             "MODEL\n4500. 1.5\n"
+                             "MODEL\n4750. 1.5\n 4.0 4750.0 4.0E+03 4.0E+10\n"
+                             "MODEL\n5000. 1.5\n";
+    write_test_grid("ap10", grid);
+    // A build between 4000 and 4250 K leaves the 4000 K table in "MOD1".
+    double teff = 4100, logg = 1.5, feh = 1.0, micro = 2.0;
+    atmobuild::make_kurucz(teff, logg, feh, micro, 26, 6.0);
+    const std::string model = file("MODEL");
+    struct Case {
+        double teff;
+        const char* message;
+    };
+    const Case cases[] = {
+        {4600, "COULD NOT FIND FILE T =  4500.  LOGG =   1.50\n"},  // an empty block between two others
+        {5000, "COULD NOT FIND FILE T =  5000.  LOGG =   1.50\n"},  // an empty block at the end of the file
+    };
+    for (const auto& c : cases) {
+        teff = c.teff;
+        recapture();
+        EXPECT_EQ(run_end([&] { atmobuild::make_kurucz(teff, logg, feh, micro, 26, 6.0); }), 1) << c.teff;
+        EXPECT_EQ(stdout_text(), c.message);
+        EXPECT_EQ(file("MODEL"), model);  // no model of mixed tables
+    }
+    remove_test_grid("ap10");
+}
+
+TEST_F(BuilderTest, GridFilesWithDosLineEndsReadAsTheyLook) {
+    write_test_grid("ap10", "header\r\nMODEL\r\n4250. 1.5\r\n 2.0 4250.0 2.0E+03 2.0E+10\r\n"
+                            " 3.0 4250.0 3.0E+03 3.0E+10\r\nMODEL\r\n4500. 1.5\r\n");
+    atmobuild::prtmdl(4250.0, 1.5, "MOD1    ", 1.0);
+    EXPECT_EQ(lines_of(file("MOD1")), (std::vector<std::string>{pad(" 2.0 4250.0 2.0E+03 2.0E+10", 80),
+                                                                pad(" 3.0 4250.0 3.0E+03 3.0E+10", 80)}));
+    remove_test_grid("ap10");
+}
+
 TEST_F(BuilderTest, MalformedOrMissingGridFilesEndTheRunThroughTheLayer) {
     const std::string path = std::string(CA_TEST_GRID_DIR) + "ap10";
     struct Case {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,56 @@ TEST(Cross, NoisySpectraMatchNumpy) {
     const std::string line = r.result.at(0);
     EXPECT_EQ(line.substr(0, line.size() - 15), result_line(r.ish, "").substr(0, line.size() - 15));
     EXPECT_NEAR(std::strtod(line.substr(line.size() - 15).c_str(), nullptr), best_r, 1e-7);
+}
+
+TEST(Cross, SpectraOnALargeLevelOrNearOneKeepTheirCoefficients) {
+    struct Case {
+        const char* what;
+        double level, feature, noise;
+        int shift;  // of the feature in Y; the best shift when there is a feature
+    };
+    const Case cases[] = {
+        {"unit noise on 1e8", 1e8, 0.0, 1.0, 0},
+        {"a shifted spectrum on 1e8", 1e8, 1.0, 0.05, 2},
+        {"weak lines near 1", 1.0, 2e-6, 2e-7, -1},
+    };
+    std::mt19937_64 rng(20240611);
+    std::normal_distribution<double> gauss;
+    const int n = 60, m = 4;
+    for (const auto& c : cases) {
+        // The spread about the level, and the spectra: X - level and
+        // Y - level give the spread back exactly, so the reference
+        // coefficients come from values of order 1.
+        std::vector<double> dx, dy, x, y;
+        const auto sx = spectrum(n), sy = spectrum(n, c.shift);
+        for (int k = 0; k < n; ++k) {
+            x.push_back(c.level + (c.feature * (sx[static_cast<std::size_t>(k)] - 1.0) + c.noise * gauss(rng)));
+            y.push_back(c.level + (c.feature * (sy[static_cast<std::size_t>(k)] - 1.0) + c.noise * gauss(rng)));
+            dx.push_back(x.back() - c.level);
+            dy.push_back(y.back() - c.level);
+        }
+        const CrossRun r = run_cross(x, y, m, 0);
+        ASSERT_EQ(r.lags.size(), static_cast<std::size_t>(2 * m + 1)) << c.what;
+        int best_lag = 0;
+        double best = -2;
+        for (int j = 0; j <= 2 * m; ++j) {
+            const LagLine l = parse(r.lags[static_cast<std::size_t>(j)]);
+            const double want = pearson(dx, dy, m + 1, n - m - 1, j - m);
+            EXPECT_EQ(l.lag, j - m) << c.what;
+            EXPECT_LE(std::fabs(l.r), 1.0) << c.what << " lag " << l.lag;
+            EXPECT_NEAR(l.r, want, 0.0005 + 1e-12) << c.what << " lag " << l.lag;
+            if (want > best) {
+                best = want;
+                best_lag = j - m;
+            }
+        }
+        if (c.feature != 0.0) {
+            EXPECT_EQ(best_lag, c.shift) << c.what;
+        }
+        EXPECT_EQ(r.ish, best_lag) << c.what;
+        const std::string line = r.result.at(0);
+        EXPECT_NEAR(std::strtod(line.substr(line.size() - 15).c_str(), nullptr), best, 1e-7) << c.what;
+    }
 }
 
 TEST(Cross, EqualMaximaGiveTheSmallestShift) {

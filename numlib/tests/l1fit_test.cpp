@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "fixture.hpp"
@@ -146,6 +149,100 @@ TEST(Cl1, ZeroRightHandSideKeepsItsRowSign) {
         EXPECT_EQ(p.Q(1, p.n + 2), rhs == 0.0 ? 2.0 : -2.0);
         EXPECT_EQ(p.res[0], rhs);
         EXPECT_EQ(p.error, -rhs);
+    }
+}
+
+// A caller's array with guard cells on both sides, which cl1 must leave as
+// they are.
+template <class T>
+struct Guarded {
+    static constexpr std::size_t kGuard = 8;
+    static T guard() {
+        if constexpr (std::is_same_v<T, double>) return -7.25e300;
+        else return 0x5A5A5A5A;
+    }
+    std::vector<T> cells;
+    explicit Guarded(std::size_t n) : cells(n + 2 * kGuard, guard()) {
+        for (std::size_t i = kGuard; i < kGuard + n; ++i) cells[i] = T(0);
+    }
+    T* data() { return cells.data() + kGuard; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    bool intact() const {
+        const T g = guard();
+        for (std::size_t i = 0; i < kGuard; ++i)
+            if (std::memcmp(&cells[i], &g, sizeof g) != 0 || std::memcmp(&cells[cells.size() - 1 - i], &g, sizeof g) != 0)
+                return false;
+        return true;
+    }
+};
+
+// A problem in arrays of exactly the sizes cl1 needs, each guarded.
+struct GuardedProblem {
+    int k, l, m, n, klm;
+    Guarded<double> q, x, res, cu;
+    Guarded<int> iu, s;
+    int kode = 0, iter = 100;
+    double toler = 1e-10, error = -1;
+
+    GuardedProblem(int k_, int l_, int m_, int n_)
+        : k(k_), l(l_), m(m_), n(n_), klm(k_ + l_ + m_), q(static_cast<std::size_t>((klm + 2) * (n_ + 2))),
+          x(static_cast<std::size_t>(n_)), res(static_cast<std::size_t>(klm)), cu(static_cast<std::size_t>(2 * (n_ + klm))),
+          iu(static_cast<std::size_t>(2 * (n_ + klm))), s(static_cast<std::size_t>(klm)) {}
+    void row(int i, const std::vector<double>& coef, double rhs) {
+        for (int j = 1; j <= n; ++j) q[static_cast<std::size_t>((i - 1) + (j - 1) * (klm + 2))] = coef[static_cast<std::size_t>(j - 1)];
+        q[static_cast<std::size_t>((i - 1) + n * (klm + 2))] = rhs;
+    }
+    void solve() {
+        cl1(k, l, m, n, klm, klm + 2, n + klm, n + 2, q.data(), kode, toler, iter, x.data(), res.data(), error,
+            cu.data(), iu.data(), s.data());
+    }
+    bool guards_intact() const {
+        return q.intact() && x.intact() && res.intact() && cu.intact() && iu.intact() && s.intact();
+    }
+};
+
+TEST(Cl1, NegativeToleranceKeepsThePhaseTwoRowSearchInsideTheTableau) {
+    // Phase 2 starts with a top block whose entries in the entering column
+    // are all 0: the search names the block's first row, and a negative
+    // TOLER lets the routine pivot on that 0. Expected values from the
+    // separate python3 transcription of the method's nine steps in
+    // cl1_steps.py (which reproduces the documented examples).
+    const double inf = std::numeric_limits<double>::infinity();
+    {
+        GuardedProblem p(1, 2, 0, 2);
+        p.row(1, {1, -1}, -1);
+        p.row(2, {0, 0}, 2);
+        p.row(3, {0, -3}, 3);
+        p.toler = -1e-10;
+        p.solve();
+        EXPECT_TRUE(p.guards_intact());
+        EXPECT_EQ(p.kode, 0);
+        EXPECT_EQ(p.iter, 2);
+        EXPECT_EQ(p.x[0], inf);
+        EXPECT_TRUE(std::isnan(p.x[1]));
+        EXPECT_EQ(p.res[0], -inf);
+        EXPECT_EQ(p.res[1], 0.0);
+        EXPECT_EQ(p.res[2], 0.0);
+        EXPECT_EQ(p.error, inf);
+    }
+    {
+        GuardedProblem p(1, 1, 1, 1);
+        p.row(1, {3}, 2);
+        p.row(2, {0}, -2);
+        p.row(3, {1}, 3);
+        p.kode = 1;
+        p.x[0] = 0;     // unknown free
+        p.res[0] = -1;  // residual at most 0
+        p.toler = -1e-3;
+        p.solve();
+        EXPECT_TRUE(p.guards_intact());
+        EXPECT_EQ(p.kode, 0);
+        EXPECT_EQ(p.iter, 2);
+        EXPECT_EQ(p.x[0], -inf);
+        EXPECT_EQ(p.res[0], inf);
+        EXPECT_EQ(p.res[1], 0.0);
+        EXPECT_EQ(p.res[2], inf);
+        EXPECT_EQ(p.error, -inf);
     }
 }
 
