@@ -5,9 +5,12 @@
 // rebuild and the engine call in the process. After the benchmarks a
 // summary gives both wall times, their ratio and the share of the linked
 // run that its copy commands take (engine steps counted in one more run of
-// the linked program with a counting "cp" first on PATH).
+// the linked program with a counting "cp" first on PATH). Process starts
+// dominate both programs, so the figures follow the machine's load: run it
+// on a quiet machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 struct Figures {
     double ewmatch = 0;         // s, whole run
     double linked = 0;          // s, whole run
-    double copies = 0;          // s per engine step
+    double copies_before = 0;   // s per engine step, right before the linked run
+    double copies_after = 0;    // and right after it
     double rebuild_engine = 0;  // s per engine step
 } figures;
 
@@ -67,21 +71,6 @@ void BM_EwmatchExample(benchmark::State& state) {
 }
 BENCHMARK(BM_EwmatchExample)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-void BM_EwmatchlinkedExample(benchmark::State& state) {
-    for (auto _ : state) {
-        progtest::WorkDir dir;
-        const double t =
-            run_example(EWMATCHLINKED, enginelinktest::linked_example_boxes(example_boxes()), {}, dir);
-        if (t < 0) {
-            state.SkipWithError("ewmatchlinked failed");
-            return;
-        }
-        state.SetIterationTime(t);
-        figures.linked = t;
-    }
-}
-BENCHMARK(BM_EwmatchlinkedExample)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
 // A working directory as the linked build leaves it during a run: box 1's
 // model from the builder, stored as MODEL1, the example's first line in
 // "INPUT", and the engine's "OUTPUT" and "logfile" of that model and line.
@@ -102,6 +91,35 @@ private:
     progtest::InDirectory in_dir_{dir_};
 };
 
+// The two copy commands of an engine step, timed over `steps` steps: the
+// seconds per step.
+double copy_commands_per_step(int steps) {
+    EngineStep step;
+    if (!step.ready()) return -1;
+    const auto start = Clock::now();
+    for (int n = 1; n <= steps; ++n) driver::organize_output(n);
+    return std::chrono::duration<double>(Clock::now() - start).count() / steps;
+}
+
+// The copy commands are timed right before and right after the run, so
+// that the share they take holds for the machine's load during the run.
+void BM_EwmatchlinkedExample(benchmark::State& state) {
+    for (auto _ : state) {
+        figures.copies_before = copy_commands_per_step(40);
+        progtest::WorkDir dir;
+        const double t =
+            run_example(EWMATCHLINKED, enginelinktest::linked_example_boxes(example_boxes()), {}, dir);
+        figures.copies_after = copy_commands_per_step(40);
+        if (t < 0 || figures.copies_before < 0 || figures.copies_after < 0) {
+            state.SkipWithError("ewmatchlinked failed");
+            return;
+        }
+        state.SetIterationTime(t);
+        figures.linked = t;
+    }
+}
+BENCHMARK(BM_EwmatchlinkedExample)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 void BM_LinkedStepCopyCommands(benchmark::State& state) {
     EngineStep step;
     if (!step.ready()) {
@@ -109,9 +127,7 @@ void BM_LinkedStepCopyCommands(benchmark::State& state) {
         return;
     }
     int n = 0;
-    const auto start = Clock::now();
     for (auto _ : state) driver::organize_output(n++ % 40 + 1);
-    figures.copies = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
 }
 BENCHMARK(BM_LinkedStepCopyCommands)->Unit(benchmark::kMillisecond);
 
@@ -144,20 +160,23 @@ long linked_engine_steps() {
 }
 
 void print_summary() {
-    if (figures.ewmatch <= 0 || figures.linked <= 0 || figures.copies <= 0) return;
+    if (figures.ewmatch <= 0 || figures.linked <= 0) return;
     const long steps = linked_engine_steps();
     std::printf("\nThe example, 20 lines and 40 boxes:\n");
     std::printf("  ewmatch        %8.1f s\n", figures.ewmatch);
     std::printf("  ewmatchlinked  %8.1f s   (%.2f of ewmatch's time)\n", figures.linked,
                 figures.linked / figures.ewmatch);
     if (steps <= 0) return;
-    const double copies = static_cast<double>(steps) * figures.copies;
-    std::printf("  engine steps of the linked run: %ld\n", steps);
-    std::printf("  its two copy commands per step: %.2f ms, %.1f s in all: %.0f %% of the linked run\n",
-                1e3 * figures.copies, copies, 100.0 * copies / figures.linked);
+    std::printf("  engine steps of the linked run: %ld, %.1f ms each\n", steps,
+                1e3 * figures.linked / static_cast<double>(steps));
+    std::printf("  its two copy commands per step: %.1f ms before the run, %.1f ms after it\n",
+                1e3 * figures.copies_before, 1e3 * figures.copies_after);
+    const double lo = static_cast<double>(steps) * std::min(figures.copies_before, figures.copies_after);
+    const double hi = static_cast<double>(steps) * std::max(figures.copies_before, figures.copies_after);
+    std::printf("  so the copy commands take %.0f to %.0f s, %.0f to %.0f %% of the linked run\n", lo, hi,
+                100.0 * lo / figures.linked, 100.0 * hi / figures.linked);
     if (figures.rebuild_engine > 0)
-        std::printf("  model rebuild and engine call per step: %.2f ms (%.2f of the two copies)\n",
-                    1e3 * figures.rebuild_engine, figures.rebuild_engine / figures.copies);
+        std::printf("  model rebuild and engine call per step: %.2f ms\n", 1e3 * figures.rebuild_engine);
 }
 
 }  // namespace
