@@ -80,6 +80,7 @@ struct Blocks {
     double* wt;
     rlpars_block* line;    // nullptr in the single-line build
     clpars_block* id;
+    int* nbox = nullptr;   // the box count read (engine-linked build)
 };
 
 template <int N>
@@ -87,6 +88,13 @@ Blocks view(rpars_block<N>& rp, ipars_block<N>& ip, rline_block<N>& rl, rlpars_b
             clpars_block* id) {
     return Blocks{rp.vavg, rp.colour,   rp.teff, rp.logg, rp.micro, &rp.feh, rp.radius, rp.fraction,
                   ip.nstar, nullptr,    rl.ew,   rl.flux, rl.wt,    line,     id};
+}
+
+template <int N>
+Blocks view(rpars_linked_block<N>& rp, ipars_linked_block& ip, rline_block<N>& rl, rlpars_block* line,
+            clpars_block* id) {
+    return Blocks{rp.vavg, rp.colour,  rp.teff, rp.logg, rp.micro, &rp.feh, rp.radius, rp.fraction,
+                  nullptr, rp.nstar,   rl.ew,   rl.flux, rl.wt,    line,     id,       &ip.nbox};
 }
 
 }  // namespace driver

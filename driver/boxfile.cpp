@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/recio.hpp"
+#include "common/runend.hpp"
 #include "driver/driver.hpp"
 
 namespace driver {
@@ -23,7 +24,14 @@ void read_gc_parameters(Driver& d, std::string& keyword) {
         if (d.variant == Variant::linked) {
             int nbox = 0;
             rio::read_list_internal(rest, *b.feh, nbox);
+            // The count replaces the length of the box arrays, which it must
+            // not exceed, and the weighting needs at least one box.
+            if (nbox < 1 || nbox > d.build.boxes) {
+                rio::write(6, a, "ERROR: NUMBER OF BOXES IS OUT OF BOUNDS");
+                rio::error_stop();
+            }
             d.build.boxes = nbox;
+            *b.nbox = nbox;
         } else {
             rio::read_list_internal(rest, *b.feh);
         }

@@ -1,6 +1,7 @@
 // The abundance iteration driver's routines, shared by its builds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/nearest.hpp"
@@ -10,10 +11,22 @@ namespace driver {
 
 enum class Variant { ewmatch, ewmatchone, linked };
 
+// The engine-linked build's own engine step (enginelink/): the engine's
+// entry called in this process, each box's model built once and afterwards
+// rebuilt from its stored copy.
+struct LinkedSteps {
+    void (*engine)();
+    void (*store_model)(int n);
+    void (*copy_model)(int n, int iatom, double abund);
+    // Set until a box loop has built and stored the model of every box.
+    bool first_build = true;
+};
+
 struct Driver {
     Variant variant;
     Build build;
     Blocks b;
+    LinkedSteps* linked = nullptr;  // the engine-linked build only
 };
 
 // ---- solar abundances and the start of a line ----------------------------
@@ -36,10 +49,14 @@ void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::
 // ---- engine step ------------------------------------------------------------
 void init();
 void produce_model_atmosphere(Driver& d, int n, int iatom, double abund);
-// Removes the engine's and box n's earlier output, then runs "ewfind".
-void run_engine(int n);
+// Removes the engine's and box n's earlier output, then runs "ewfind", or
+// calls the engine's entry in the engine-linked build.
+void run_engine(const Driver& d, int n);
 void organize_output(int n);
 void get_ews_and_fluxes(Driver& d);
+// Writes box number n without blanks into `text` from column `col`: one
+// digit for boxes 1 to 9, two from 10 on.
+void put_box_number(std::string& text, std::size_t col, int n);
 
 // ---- weighting and the curve-of-growth step -------------------------------------
 // Returns the sum of the unnormalised weights.
@@ -50,6 +67,7 @@ bool converged(double ewavg, double ewobs);
 
 // One iteration: every box's model and engine run at the trial abundance,
 // their widths and fluxes collected and weighted; returns the weighted width.
+// The engine-linked build also writes the iteration trace.
 double run_iteration(Driver& d, int iatom, double abund);
 
 // ---- reports ----------------------------------------------------------------
@@ -57,8 +75,15 @@ void output_results(Driver& d, int k, double ewavg, double abund);
 void output_results(Driver& d, double ewavg, int iatom, double abund);  // single-line build
 void output_noconverge(Driver& d);
 void output_no_solar_abundance(const std::string& lineid, double wave);
+// The engine-linked build's trace of an iteration in "fort.9", replacing the
+// previous one: `abund` is the trial abundance of the iteration's engine runs.
+void output_iteration_trace(int iatom, double abund, double ewavg, double ewobs);
 
 // ---- main routines --------------------------------------------------------------
+// The line loop of `ewmatch` and of the engine-linked build, on the blocks
+// and steps of `d`: box parameter file, then every line of "vek.lines"
+// iterated to convergence, up to line 1000.
+void analyse_line_list(Driver& d);
 void ewmatch_main();
 void ewmatchone_main();
 

@@ -18,19 +18,18 @@ namespace {
 
 constexpr int kBoxOutput = 10;
 
-// Writes box number n without blanks into `text` from column `col`.
-void put_box_number(std::string& text, std::size_t col, int n) {
-    static const rio::Layout i1("(i1)"), i2("(i2)");
-    if (n <= 9) rio::write_internal(text, col, col, i1, n);
-    else rio::write_internal(text, col, col + 1, i2, n);
-}
-
 void remove_file(const std::string& name) {
     if (::unlink(name.c_str()) != 0 && errno != ENOENT)
         rio::fail("remove", rio::kNoUnit, name, std::strerror(errno));
 }
 
 }  // namespace
+
+void put_box_number(std::string& text, std::size_t col, int n) {
+    static const rio::Layout i1("(i1)"), i2("(i2)");
+    if (n <= 9) rio::write_internal(text, col, col, i1, n);
+    else rio::write_internal(text, col, col + 1, i2, n);
+}
 
 void init() {
     rio::shell("rm -f log.output");
@@ -42,13 +41,14 @@ void produce_model_atmosphere(Driver& d, int n, int iatom, double abund) {
     atmobuild::make_kurucz(b.teff[n - 1], b.logg[n - 1], *b.feh, b.micro[n - 1], iatom, abund);
 }
 
-void run_engine(int n) {
+void run_engine(const Driver& d, int n) {
     // An engine run that leaves no output must not let an earlier copy
     // stand in for it: without these files the copy fails and the
     // collection ends the run naming the missing box output.
     remove_file("OUTPUT");
     remove_file("output." + std::to_string(n));
-    rio::shell("ewfind");
+    if (d.linked) d.linked->engine();
+    else rio::shell("ewfind");
 }
 
 void organize_output(int n) {

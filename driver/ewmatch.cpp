@@ -1,6 +1,7 @@
 // The abundance iteration driver: every line of the line list, iterated
 // until the light-weighted equivalent width of the boxes meets the
-// observed one.
+// observed one. `ewmatch` and the engine-linked build run this loop on
+// their own blocks and engine steps.
 #include <cmath>
 #include <string>
 
@@ -13,18 +14,12 @@ namespace driver {
 namespace {
 
 constexpr int kLines = 1000;
-constexpr int kBoxes = 40;
-
-rpars_block<kBoxes> rpars;
-ipars_block<kBoxes> ipars;
-rline_block<kBoxes> rline;
-rlpars_block rlpars;
-clpars_block clpars;
 
 }  // namespace
 
-void ewmatch_main() {
-    Driver d{Variant::ewmatch, Build{kBoxes, 20, 7}, view(rpars, ipars, rline, &rlpars, &clpars)};
+void analyse_line_list(Driver& d) {
+    const rlpars_block& rlpars = *d.b.line;
+    const clpars_block& clpars = *d.b.id;
     init();
     std::string keyword;
     read_gc_parameters(d, keyword);
@@ -35,7 +30,7 @@ void ewmatch_main() {
             output_no_solar_abundance(clpars.lineid, rlpars.wave);
             continue;
         }
-        double abund = get_start_abund(rpars.feh, rlpars.code);
+        double abund = get_start_abund(*d.b.feh, rlpars.code);
         const int iatom = static_cast<int>(nearest(rlpars.code));
         // An [M/H] that is not finite gives no start abundance: no model is
         // built with it.

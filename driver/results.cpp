@@ -55,4 +55,14 @@ void output_no_solar_abundance(const std::string& lineid, double wave) {
     rio::write_list(6, ">>>Warning: line ", lineid, " at ", wave, " has no solar abundance");
 }
 
+void output_iteration_trace(int iatom, double abund, double ewavg, double ewobs) {
+    static const rio::Layout a("(a)");
+    // Rewinding cuts the file after the previous trace (a converged line's
+    // block has closed it already) and writes the new one from the start;
+    // the unit stays open so that a block can follow the trace.
+    rio::rewind(kDiagnostic);
+    rio::write(kDiagnostic, a, "iatom,abund,ewavg,ewobs");
+    rio::write_list(kDiagnostic, iatom, abund, ewavg, ewobs);
+}
+
 }  // namespace driver

@@ -19,13 +19,15 @@ struct Box {
     int nstar;
 };
 
-// A box parameter file: title, the keyword record, one row per box.
-inline std::string box_file(const std::string& keyword_record, const std::vector<Box>& boxes) {
+// A box parameter file: title, the keyword record, one row per box. The
+// engine-linked build's rows have no light fraction.
+inline std::string box_file(const std::string& keyword_record, const std::vector<Box>& boxes,
+                            bool light_fraction = true) {
     std::string s = "test cluster boxes\n" + keyword_record + "\n";
     char row[160];
     for (const auto& b : boxes) {
-        std::snprintf(row, sizeof row, "  15.000  1.000 %7.1f %6.2f %5.2f %8.4f  0.0250 %d\n", b.teff, b.logg,
-                      b.micro, b.radius, b.nstar);
+        std::snprintf(row, sizeof row, "  15.000  1.000 %7.1f %6.2f %5.2f %8.4f%s %d\n", b.teff, b.logg, b.micro,
+                      b.radius, light_fraction ? "  0.0250" : "", b.nstar);
         s += row;
     }
     return s;

@@ -9,6 +9,9 @@
 //   "FIX.."  W = the excitation potential's own text   flux = 1
 // Records 6 and 7 of "OUTPUT" carry W and the flux in columns 53-75. Each
 // run appends "iatom abundance teff" to "engine.log".
+//
+// Compiled with TEST_ENGINE_LINKED the file has no main: a test build of
+// the engine-linked driver calls `run_test_engine` from its engine entry.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,7 +31,7 @@ std::vector<std::string> read_lines(const char* name) {
 
 }  // namespace
 
-int main() {
+int run_test_engine() {
     auto model = read_lines("MODEL");
     auto input = read_lines("INPUT");
     if (model.size() < 3 || input.size() < 2) {
@@ -71,3 +74,7 @@ int main() {
     log << line;
     return 0;
 }
+
+#ifndef TEST_ENGINE_LINKED
+int main() { return run_test_engine(); }
+#endif

@@ -33,6 +33,64 @@ TEST(SharedBlocks, ElementPositions) {
   EXPECT_EQ(sizeof(clinex), 2500u);
 }
 
+// The members through their 1-based accessors, with the interface's indices in its own
+// order: the first element of every member at its position, the elements the interface
+// names, and the ends of the largest arrays.
+TEST(SharedBlocks, OneBasedAccessorsReachTheInterfacePositions) {
+  struct Case {
+    const char* element;
+    const void* address;
+    const void* block;
+    std::ptrdiff_t byte;
+  };
+  const Case cases[] = {
+      {"t(1)", &atmos.t(1), &atmos, 0},
+      {"ne(1)", &atmos.ne(1), &atmos, 1200},
+      {"nh(1)", &atmos.nh(1), &atmos, 4800},
+      {"vturb(1)", &atmos.vturb(1), &atmos, 5400},
+      {"nvdw(1)", &atmos.nvdw(1), &atmos, 7200},
+      {"abnum(1)", &atmos.abnum(1), &atmos, 8400},
+      {"abnum(95) end", &atmos.abnum(95) + 1, &atmos, 8400 + 8 * 95},
+      {"gf(1)", &strong.gf(1), &strong, 0},
+      {"wave(1)", &strong.wave(1), &strong, 160},
+      {"code(1)", &strong.code(1), &strong, 320},
+      {"ep(1, 1)", &strong.ep(1, 1), &strong, 480},
+      {"ep(1, 2)", &strong.ep(1, 2), &strong, 480 + 8 * 20},
+      {"ip(1, 1)", &strong.ip(1, 1), &strong, 800},
+      {"ip(2, 3)", &strong.ip(2, 3), &strong, 800 + 8 * (1 + 20 * 2)},
+      {"amass(1)", &strong.amass(1), &strong, 1280},
+      {"ionst(1)", &strong.ionst(1), &strong, 1440},
+      {"adamp(1, 1)", &strong.adamp(1, 1), &strong, 1600},
+      {"adamp(3, 2)", &strong.adamp(3, 2), &strong, 1776},
+      {"kappa0(1, 1)", &strong.kappa0(1, 1), &strong, 13600},
+      {"c6(1)", &strong.c6(1), &strong, 25600},
+      {"vdop(1, 1)", &strong.vdop(1, 1), &strong, 25760},
+      {"vdop(20, 75) end", &strong.vdop(20, 75) + 1, &strong, 37760},
+      {"linetab(1, 1)", &linex.linetab(1, 1), &linex, 600000},
+      {"linetab(500, 75) end", &linex.linetab(500, 75) + 1, &linex, 900000},
+      {"lineref(1)", &linex.lineref(1), &linex, 960000},
+      {"upart(1, 1, 1)", &linex.upart(1, 1, 1), &linex, 966400},
+      {"upart(26, 2, 1)", &linex.upart(26, 2, 1), &linex, 967360},
+      {"upart(95, 4, 75) end", &linex.upart(95, 4, 75) + 1, &linex, 1194400},
+      {"molat(1)", &mol.molat(1), &mol, 720},
+      {"molden(1, 1)", &mol.molden(1, 1), &mol, 760},
+      {"molden(2, 10)", &mol.molden(2, 10), &mol, 1488},
+      {"isocode(1)", &iso.isocode(1), &iso, 0},
+      {"isorat(1, 1)", &iso.isorat(1, 1), &iso, 160},
+      {"isorat(3, 2)", &iso.isorat(3, 2), &iso, 336},
+      {"absden(1)", &dummy.absden(1), &dummy, 0},
+      {"absden(75) end", &dummy.absden(75) + 1, &dummy, 600},
+  };
+  for (const auto& c : cases) EXPECT_EQ(offset(c.address, c.block), c.byte) << c.element;
+  // Both views name the same storage.
+  EXPECT_EQ(&strong.adamp(3, 2), &strong.adamp[1][2]);
+  EXPECT_EQ(&linex.upart(26, 2, 1), &linex.upart[0][1][25]);
+  EXPECT_EQ(&atmos.t(75), &atmos.t[74]);
+  EXPECT_EQ(sizeof(cstrong), 100u);
+  EXPECT_EQ(sizeof(latmos), 4u);
+  EXPECT_EQ(sizeof(lpstuff), 4u);
+}
+
 TEST(SharedBlocks, RunFillsAtmosphereRecord) {
   enginetest::ScratchDir dir;
   enginetest::ModelRecipe recipe;
