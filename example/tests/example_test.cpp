@@ -1,30 +1,50 @@
 // The main job end to end: ewmatch with the engine as "ewfind" on the
 // bundled example cluster recovers the abundances its synthetic widths
-// were computed for.
+// were computed for, and ewmatchlinked, with the same engine linked in and
+// the same models, finds the same abundance for every line.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "common/testing/progtest.hpp"
+#include "enginelink/tests/linkedtest.hpp"
 
 namespace {
 
-TEST(Example, EwmatchRecoversTheAbundancesOfTheSyntheticWidths) {
+// The abundance of every result row, by the row's wavelength field.
+std::map<std::string, double> abundances(const std::string& out) {
+    std::map<std::string, double> rows;
+    for (const std::string& row : progtest::lines_of(out))
+        if (row.size() == 54) rows[row.substr(5, 10)] = std::stod(row.substr(38, 8));
+    return rows;
+}
+
+TEST(Example, EwmatchRecoversTheAbundancesAndEwmatchlinkedAgrees) {
     const std::string example = EXAMPLE_DIR;
-    progtest::WorkDir dir;
-    dir.write("vek.lines", progtest::slurp(example + "/vek.lines"));
-    progtest::Options options;
-    options.stdin_text = progtest::slurp(example + "/boxes.dat");
-    options.path_prepend = {ENGINE_DIR};
-    auto r = progtest::run(EWMATCH, dir, options);
+    const std::string lines = progtest::slurp(example + "/vek.lines");
+    const std::string boxes = progtest::slurp(example + "/boxes.dat");
+    auto run = [&](const std::string& exe, const std::string& input) {
+        progtest::WorkDir dir;
+        dir.write("vek.lines", lines);
+        progtest::Options options;
+        options.stdin_text = input;
+        options.path_prepend = {ENGINE_DIR};
+        return progtest::run(exe, dir, options);
+    };
+    // Both runs at once: each takes minutes.
+    auto ewmatch = std::async(std::launch::async, run, EWMATCH, boxes);
+    auto linked = run(EWMATCHLINKED, enginelinktest::linked_example_boxes(boxes));
+    auto r = ewmatch.get();
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.err, "");
 
-    // The chosen abundance of every line, by wavelength.
+    // The chosen abundance of every line, by its wavelength field.
     std::map<std::string, double> chosen;
     std::ifstream in(example + "/lines.in");
     std::string text;
@@ -32,28 +52,31 @@ TEST(Example, EwmatchRecoversTheAbundancesOfTheSyntheticWidths) {
         if (text.empty() || text[0] == '#') continue;
         std::istringstream f(text);
         std::string id, wave;
+        f >> id >> wave;
+        wave.insert(0, 10 - wave.size(), ' ');
         double code, ep, gf, abund;
-        f >> id >> wave >> code >> ep >> gf >> abund;
+        f >> code >> ep >> gf >> abund;
         chosen[wave] = abund;
     }
     ASSERT_EQ(chosen.size(), 20u);
 
-    std::istringstream out(r.out);
-    std::string row;
-    std::getline(out, row);
-    EXPECT_EQ(row, " ID   Wavelength    EP      GF   EWobs  Abund  EWcalc");
-    std::getline(out, row);
-    int rows = 0;
-    while (std::getline(out, row)) {
-        ASSERT_EQ(row.size(), 54u) << row;  // a result row, not a warning
-        std::string wave = row.substr(5, 10);
-        wave.erase(0, wave.find_first_not_of(' '));
-        ASSERT_EQ(chosen.count(wave), 1u) << row;
-        double abund = std::stod(row.substr(38, 8));
-        EXPECT_NEAR(abund, chosen[wave], 0.05) << row;
-        ++rows;
+    auto rows = progtest::lines_of(r.out);
+    ASSERT_EQ(rows.size(), 22u) << r.out;  // every line a result row, no warning
+    EXPECT_EQ(rows[0], " ID   Wavelength    EP      GF   EWobs  Abund  EWcalc");
+    EXPECT_EQ(rows[1], "");
+    auto found = abundances(r.out);
+    ASSERT_EQ(found.size(), 20u) << r.out;
+    for (const auto& [wave, abund] : chosen) {
+        ASSERT_EQ(found.count(wave), 1u) << wave;
+        EXPECT_NEAR(found[wave], abund, 0.05) << wave;
     }
-    EXPECT_EQ(rows, 20);
+
+    auto same = abundances(linked.out);
+    ASSERT_EQ(same.size(), 20u) << linked.out;
+    for (const auto& [wave, abund] : found) {
+        ASSERT_EQ(same.count(wave), 1u) << wave;
+        EXPECT_NEAR(same[wave], abund, 0.005) << wave;
+    }
 }
 
 }  // namespace
