@@ -14,14 +14,6 @@
 
 namespace {
 
-// The abundance of every result row, by the row's wavelength field.
-std::map<std::string, double> abundances(const std::string& out) {
-    std::map<std::string, double> rows;
-    for (const std::string& row : progtest::lines_of(out))
-        if (row.size() == 54) rows[row.substr(5, 10)] = std::stod(row.substr(38, 8));
-    return rows;
-}
-
 TEST(EwmatchlinkedExample, SameAbundancesAsEwmatchForEveryLine) {
     const std::string example = EXAMPLE_DIR;
     const std::string lines = progtest::slurp(example + "/vek.lines");
@@ -42,8 +34,8 @@ TEST(EwmatchlinkedExample, SameAbundancesAsEwmatchForEveryLine) {
     ASSERT_EQ(linked.status, 0) << linked.err;
     EXPECT_EQ(linked.err, "");
 
-    auto expected = abundances(reference.out);
-    auto found = abundances(linked.out);
+    auto expected = enginelinktest::result_abundances(reference.out);
+    auto found = enginelinktest::result_abundances(linked.out);
     ASSERT_EQ(expected.size(), 20u) << reference.out;
     ASSERT_EQ(found.size(), 20u) << linked.out;
     for (const auto& [wave, abund] : expected) {
