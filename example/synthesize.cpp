@@ -1,8 +1,16 @@
-// Makes the example's line list: for every line of lines.in, the
-// integrated equivalent width that the example cluster's boxes give at the
-// abundance chosen for it, computed with the engine and weighted as the
-// driver weights the boxes. Reads the box parameter file on standard input
-// and lines.in; writes vek.lines in the line-list layout.
+// Makes a line list of synthetic integrated widths: for every line of
+// lines.in, the integrated equivalent width that a cluster's boxes give at
+// the abundance chosen for it, computed with the engine and weighted as the
+// driver weights the boxes (radius^2 x flux x star count). Reads the box
+// parameter file on standard input and lines.in; writes vek.lines in the
+// line-list layout.
+//
+// `example_synthesize` reads the box parameter file as `ewmatch` reads it
+// (40 boxes of eight values, the bundled example's form).
+// `linked_synthesize`, built from this file with LINKED_BOX_FILE, reads it
+// as `ewmatchlinked` reads it (the box count after [M/H], seven values a
+// row, the star count a real): the form of a box table of `boxsplit` once
+// its keyword record is inserted.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,20 +23,29 @@
 
 namespace {
 
+#ifdef LINKED_BOX_FILE
+driver::rpars_linked_block<40> rpars;
+driver::ipars_linked_block ipars;
+constexpr driver::Variant kVariant = driver::Variant::linked;
+constexpr const char* kHeading = "Box table lines: widths synthesized with the engine (see lines.in)";
+#else
 driver::rpars_block<40> rpars;
 driver::ipars_block<40> ipars;
+constexpr driver::Variant kVariant = driver::Variant::ewmatch;
+constexpr const char* kHeading = "Example cluster lines: widths synthesized with the engine (see lines.in)";
+#endif
 driver::rline_block<40> rline;
 
 void synthesize() {
     static const rio::Layout record_layout("(A5,F10.3,F10.1,F10.3,10X,F10.3,20X,F5.1)"), a("(a)");
-    driver::Driver d{driver::Variant::ewmatch, driver::Build{40, 1, 7},
-                     driver::view(rpars, ipars, rline, nullptr, nullptr)};
+    // The engine-linked reading replaces the 40 boxes by the count it reads.
+    driver::Driver d{kVariant, driver::Build{40, 1, 7}, driver::view(rpars, ipars, rline, nullptr, nullptr)};
     std::string keyword;
     driver::read_gc_parameters(d, keyword);
     const double feh = rpars.feh;
     std::ifstream in("lines.in");
     rio::open(20, "vek.lines");
-    rio::write(20, a, "Example cluster lines: widths synthesized with the engine (see lines.in)");
+    rio::write(20, a, kHeading);
     std::string text;
     while (std::getline(in, text)) {
         if (text.empty() || text[0] == '#') continue;
@@ -44,7 +61,7 @@ void synthesize() {
         rio::write(8, a, "example line");
         rio::write(8, a, record);
         rio::close(8);
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= d.build.boxes; ++n) {
             rpars.feh = feh;
             driver::produce_model_atmosphere(d, n, static_cast<int>(driver::nearest(code)), abund);
             pelko();

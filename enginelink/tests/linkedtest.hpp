@@ -1,7 +1,9 @@
-// Test support for the engine-linked build: models in 80 columns, and the
-// bundled example cluster as the build reads it.
+// Test support for the engine-linked build: models in 80 columns, the
+// bundled example cluster as the build reads it, and the abundances of the
+// driver's result table.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +37,15 @@ inline std::string linked_example_boxes(const std::string& ewmatch_boxes) {
         out += "\n";
     }
     return out;
+}
+
+// The abundance of every result row of a driver's standard output, by the
+// row's wavelength field; warnings and the heading are not 54 columns wide.
+inline std::map<std::string, double> result_abundances(const std::string& out) {
+    std::map<std::string, double> rows;
+    for (const std::string& row : progtest::lines_of(out))
+        if (row.size() == 54) rows[row.substr(5, 10)] = std::stod(row.substr(38, 8));
+    return rows;
 }
 
 }  // namespace enginelinktest

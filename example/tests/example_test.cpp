@@ -15,14 +15,6 @@
 
 namespace {
 
-// The abundance of every result row, by the row's wavelength field.
-std::map<std::string, double> abundances(const std::string& out) {
-    std::map<std::string, double> rows;
-    for (const std::string& row : progtest::lines_of(out))
-        if (row.size() == 54) rows[row.substr(5, 10)] = std::stod(row.substr(38, 8));
-    return rows;
-}
-
 TEST(Example, EwmatchRecoversTheAbundancesAndEwmatchlinkedAgrees) {
     const std::string example = EXAMPLE_DIR;
     const std::string lines = progtest::slurp(example + "/vek.lines");
@@ -64,14 +56,14 @@ TEST(Example, EwmatchRecoversTheAbundancesAndEwmatchlinkedAgrees) {
     ASSERT_EQ(rows.size(), 22u) << r.out;  // every line a result row, no warning
     EXPECT_EQ(rows[0], " ID   Wavelength    EP      GF   EWobs  Abund  EWcalc");
     EXPECT_EQ(rows[1], "");
-    auto found = abundances(r.out);
+    auto found = enginelinktest::result_abundances(r.out);
     ASSERT_EQ(found.size(), 20u) << r.out;
     for (const auto& [wave, abund] : chosen) {
         ASSERT_EQ(found.count(wave), 1u) << wave;
         EXPECT_NEAR(found[wave], abund, 0.05) << wave;
     }
 
-    auto same = abundances(linked.out);
+    auto same = enginelinktest::result_abundances(linked.out);
     ASSERT_EQ(same.size(), 20u) << linked.out;
     for (const auto& [wave, abund] : found) {
         ASSERT_EQ(same.count(wave), 1u) << wave;
