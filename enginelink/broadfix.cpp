@@ -40,9 +40,9 @@ extern "C" void broadfix(const int& i, int& flag) {
   static const rio::Layout row("(1P,7E11.3)");
 
   check_range("broadfix", "strong line", i, 1, kStrongLines);
-  const double wave = strong.wave[i - 1];
+  const double wave = strong.wave(i);
   const int iw = truncated(wave);
-  const Recipe recipe = recipe_for(strong.code[i - 1], iw);
+  const Recipe recipe = recipe_for(strong.code(i), iw);
   if (recipe == Recipe::none) {
     flag = 0;
     return;
@@ -54,40 +54,40 @@ extern "C" void broadfix(const int& i, int& flag) {
   if (recipe == Recipe::ca_i) rio::write(unit, ca_i_heading, iw);
   if (recipe == Recipe::na_i) rio::write(unit, na_i_heading, iw);
 
-  const double amass = strong.amass[i - 1];
-  const double c6_term = 17.0 * std::pow(strong.c6[i - 1], single(0.4f));
+  const double amass = strong.amass(i);
+  const double c6_term = 17.0 * std::pow(strong.c6(i), single(0.4f));
   for (int j = 1; j <= atmos.nlayer; ++j) {
-    const double t = atmos.t[j - 1];
-    const double nh = atmos.nh[j - 1];
+    const double t = atmos.t(j);
+    const double nh = atmos.nh(j);
     const double x = t / 5000.0;
     const double n_he = atmos.abnum[1] * nh;
     const double v = std::sqrt(t * 2.1175e8 * (1.0 / amass + single(1.008f)));
     const double gamma_vdw = c6_term * std::pow(v, single(0.6f)) * nh;
-    const double to_damping = vdop(i, j) * single(12.56636f);
+    const double to_damping = strong.vdop(i, j) * single(12.56636f);
     if (recipe == Recipe::ca_ii) {
       const double gamma_rad = 1.5e8;
-      const double gamma_stark = atmos.ne[j - 1] * single(1.5e-6f) * std::pow(x, single(0.1666f));
+      const double gamma_stark = atmos.ne(j) * single(1.5e-6f) * std::pow(x, single(0.1666f));
       const double gamma_he = n_he * single(3e-9f) * std::pow(x, single(0.4f));
       const double gamma_h = nh * single(1e-8f) * std::pow(x, single(0.4f));
       const double gamma = gamma_rad / 2.0 + gamma_stark + gamma_he + gamma_h;
-      adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
+      strong.adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
       const double a_vdw = gamma_vdw * wave * 1e-8 / to_damping;
-      rio::write(unit, row, gamma_rad, gamma_stark, gamma_he, gamma_h, gamma, adamp(i, j), a_vdw);
+      rio::write(unit, row, gamma_rad, gamma_stark, gamma_he, gamma_h, gamma, strong.adamp(i, j), a_vdw);
     } else if (recipe == Recipe::ca_i) {
       const double gamma_rad = single(4.0e-9f);
       const double gamma_he = n_he * single(1e-9f) * std::pow(x, single(0.4f));
       const double gamma_h = nh * single(2e-8f) * std::pow(x, single(0.4f));
       const double gamma = 2.0 * (gamma_rad / 2.0 + gamma_he + gamma_h);
-      adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
+      strong.adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
       const double a_vdw = gamma_vdw * wave * 1e-8 / to_damping;
-      rio::write(unit, row, gamma_rad, gamma_he, gamma_h, gamma, adamp(i, j), a_vdw);
+      rio::write(unit, row, gamma_rad, gamma_he, gamma_h, gamma, strong.adamp(i, j), a_vdw);
     } else {
       const double gamma_rad = single(2.21e15f) / (wave * wave);
       const double gamma_na = kSodiumFactor * gamma_vdw;
       const double gamma = gamma_rad / 2.0 + gamma_na;
-      adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
+      strong.adamp(i, j) = gamma * wave * single(1e-8f) / to_damping;
       const double a_vdw = gamma_vdw * wave * 1e-8 / to_damping;
-      rio::write(unit, row, gamma_rad, gamma_na, gamma, adamp(i, j), a_vdw);
+      rio::write(unit, row, gamma_rad, gamma_na, gamma, strong.adamp(i, j), a_vdw);
     }
   }
 }

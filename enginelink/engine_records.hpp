@@ -1,7 +1,7 @@
 #pragma once
 
-// What the routines linked into the engine share: 1-based access to the members of the
-// engine's records they use, the species codes they compare with, truncation to an
+// What the routines linked into the engine share (the records' members take their 1-based
+// indices themselves, lte_blocks.hpp): the species codes they compare with, truncation to an
 // integer, and the end of a run on records they cannot work on.
 
 #include <climits>
@@ -49,17 +49,5 @@ inline void check_range(const char* routine, const char* name, int value, int fi
     refuse(std::string(routine) + ": " + name + " = " + std::to_string(value) + " outside " +
            std::to_string(first) + " to " + std::to_string(last));
 }
-
-// Members by their 1-based indices: line i, layer j, element (atomic number) z,
-// stage s, list entry k, ratio set m.
-inline double& vdop(int i, int j) { return strong.vdop[j - 1][i - 1]; }
-inline double& kappa0(int i, int j) { return strong.kappa0[j - 1][i - 1]; }
-inline double& adamp(int i, int j) { return strong.adamp[j - 1][i - 1]; }
-inline double ep(int i, int level) { return strong.ep[level - 1][i - 1]; }
-inline double ip(int i, int k) { return strong.ip[k - 1][i - 1]; }
-inline double& upart(int z, int s, int j) { return linex.upart[j - 1][s - 1][z - 1]; }
-inline double linetab(int i, int j) { return linex.linetab[j - 1][i - 1]; }
-inline double molden(int k, int j) { return mol.molden[j - 1][k - 1]; }
-inline double isorat(int k, int m) { return iso.isorat[m - 1][k - 1]; }
 
 }  // namespace enginelink

@@ -82,17 +82,17 @@ void oc_panel(const Style& style, int nsyn) {
   // point that made the ranges overlap.
   int i1 = 1;
   int o1 = lobs1;
-  if (xsyn(1) <= xobs(lobs1)) {
+  if (syndat.xsyn(1) <= pstuff.xobs(lobs1)) {
     int k = 2;
-    while (k < n && !(xsyn(k) > xobs(lobs1))) ++k;
+    while (k < n && !(syndat.xsyn(k) > pstuff.xobs(lobs1))) ++k;
     i1 = k - 1;
   } else {
-    while (o1 < lobs2 && !(xobs(o1) >= xsyn(1))) ++o1;
+    while (o1 < lobs2 && !(pstuff.xobs(o1) >= syndat.xsyn(1))) ++o1;
   }
   int o2 = lobs2;
-  if (!(xsyn(n) >= xobs(lobs2))) {
+  if (!(syndat.xsyn(n) >= pstuff.xobs(lobs2))) {
     int m = o1;
-    while (m < lobs2 && !(xobs(m) > xsyn(n))) ++m;
+    while (m < lobs2 && !(pstuff.xobs(m) > syndat.xsyn(n))) ++m;
     o2 = m - 1;
   }
   const int points = o2 - o1 + 1;
@@ -105,21 +105,21 @@ void oc_panel(const Style& style, int nsyn) {
     // increasing abscissae do not need and others must not read beyond.
     int m = i1;
     for (int o = o1; o <= o2; ++o) {
-      while (m + 1 < n && xsyn(m + 1) < xobs(o)) ++m;
+      while (m + 1 < n && syndat.xsyn(m + 1) < pstuff.xobs(o)) ++m;
       const double computed =
-          ysyn(m, j) + (ysyn(m + 1, j) - ysyn(m, j)) * (xobs(o) - xsyn(m)) / (xsyn(m + 1) - xsyn(m));
-      resid(o) = yobs(o) - computed;
+          syndat.ysyn(m, j) + (syndat.ysyn(m + 1, j) - syndat.ysyn(m, j)) * (pstuff.xobs(o) - syndat.xsyn(m)) / (syndat.xsyn(m + 1) - syndat.xsyn(m));
+      syndat.resid(o) = pstuff.yobs(o) - computed;
     }
     double sum = 0.0;
-    for (int o = o1; o <= o2; ++o) sum += resid(o) * resid(o);
+    for (int o = o1; o <= o2; ++o) sum += syndat.resid(o) * syndat.resid(o);
     const double sigma = std::sqrt(sum / (o2 - o1 - 1));
 
     if (j == 1) {
       double high = -1000.0;
       double low = 1000.0;
       for (int o = o1; o <= o2; ++o) {
-        if (resid(o) > high) high = resid(o);
-        if (resid(o) < low) low = resid(o);
+        if (syndat.resid(o) > high) high = syndat.resid(o);
+        if (syndat.resid(o) < low) low = syndat.resid(o);
       }
       dev = (high - low) * 1.5 / 2.0;
       if (dev < 0.05) dev = 0.05;
@@ -143,7 +143,7 @@ void oc_panel(const Style& style, int nsyn) {
     }
 
     synthesis_style(style, j);
-    sm_conn(&xobs(o1), &resid(o1), points);
+    sm_conn(&pstuff.xobs(o1), &syndat.resid(o1), points);
 
     // Fewer than three points leave no degrees of freedom for a sigma.
     std::string label = rio::blanks(kLabelLength);
@@ -202,7 +202,7 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
   const double h = pstuff.ytop - pstuff.ybot;
   for (int k = 1; k <= nsyn; ++k) {
     synthesis_style(style, k);
-    if (synthetic_ok) sm_conn(&xsyn(1), &ysyn(1, k), pstuff.npsyn);
+    if (synthetic_ok) sm_conn(&syndat.xsyn(1), &syndat.ysyn(1, k), pstuff.npsyn);
     const double y = pstuff.ybot + (0.08 + 0.04 * k) * h;
     sm_relocate(left + 0.045 * d, y);
     sm_draw(left + 0.005 * d, y);
@@ -219,9 +219,9 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
       if (n <= kMarkerLimit) {
         const int one = 1;
         sm_ptype(&kFilledSquare, one);
-        sm_points(&xobs(pstuff.lobs1), &yobs(pstuff.lobs1), n);
+        sm_points(&pstuff.xobs(pstuff.lobs1), &pstuff.yobs(pstuff.lobs1), n);
       } else {
-        sm_conn(&xobs(pstuff.lobs1), &yobs(pstuff.lobs1), n);
+        sm_conn(&pstuff.xobs(pstuff.lobs1), &pstuff.yobs(pstuff.lobs1), n);
       }
     }
     sm_lweight(1.0);
@@ -232,7 +232,7 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
   sm_label(chars.caption, kLabelLength);
 
   if (whole_surface || !observed || !observed_ok || !synthetic_ok) return;
-  if (!(xsyn(pstuff.npsyn) > xobs(pstuff.lobs1) && xsyn(1) <= xobs(pstuff.lobs2))) return;
+  if (!(syndat.xsyn(pstuff.npsyn) > pstuff.xobs(pstuff.lobs1) && syndat.xsyn(1) <= pstuff.xobs(pstuff.lobs2))) return;
   oc_panel(style, nsyn);
   flux_panel_limits();
 }

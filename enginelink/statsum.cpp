@@ -45,13 +45,13 @@ bool row_refused(double atom, int q) {
 }
 
 void fill_stage_four(int q) {
-  for (int j = 1; j <= atmos.nlayer; ++j) upart(q, 4, j) = 1.0;
+  for (int j = 1; j <= atmos.nlayer; ++j) linex.upart(q, 4, j) = 1.0;
 }
 
 void fill_from_fit(const double (&a)[6][3], int q) {
   for (int s = 1; s <= 3; ++s) {
     for (int j = 1; j <= atmos.nlayer; ++j) {
-      const double l = std::log(atmos.t[j - 1]);
+      const double l = std::log(atmos.t(j));
       // (ln T)^(k - 1) by successive products, as an integer power is formed.
       double sum = 0.0;
       double power = 1.0;
@@ -59,7 +59,7 @@ void fill_from_fit(const double (&a)[6][3], int q) {
         sum = sum + a[k - 1][s - 1] * power;
         power = power * l;
       }
-      upart(q, s, j) = std::exp(sum);
+      linex.upart(q, s, j) = std::exp(sum);
     }
   }
   fill_stage_four(q);
@@ -71,12 +71,12 @@ void fill_thorium(int q) {
     const double p2 = kThPart[1][s - 1];
     const double p3 = kThPart[2][s - 1];
     for (int j = 1; j <= atmos.nlayer; ++j) {
-      const double t = atmos.t[j - 1];
+      const double t = atmos.t(j);
       double u = p1;
       if (t > 3600.0 && t <= 5700.0) u = p1 + (t - 3600.0) / 2100.0 * (p2 - p1);
       if (t > 5700.0 && t <= 8000.0) u = p2 + (t - 5700.0) / 2300.0 * (p3 - p2);
       if (t > 8000.0) u = ((t - 8000.0) / 8000.0 + 1.0) * p3;
-      upart(q, s, j) = u;
+      linex.upart(q, s, j) = u;
     }
   }
   fill_stage_four(q);
@@ -113,7 +113,7 @@ extern "C" double statsum(const double& atom, const int& q) {
   for (int s = 1; s <= 4; ++s) {
     // (10 n + s - 1) / 10 in double precision: the code of stage s, e.g. 26.1 for Fe II.
     const double code = (10.0 * n + (s - 1)) / 10.0;
-    for (int j = 1; j <= atmos.nlayer; ++j) upart(q, s, j) = ucalc(code, j);
+    for (int j = 1; j <= atmos.nlayer; ++j) linex.upart(q, s, j) = ucalc(code, j);
   }
   return 0.0;
 }

@@ -19,16 +19,16 @@ void notice_outside(int i, const std::string& why) {
   static const rio::Layout line("(a)");
   char text[160];
   std::snprintf(text, sizeof text, "strongprep: strong line %d (species %.4f at %.2f A): %s; no opacity", i,
-                strong.code[i - 1], strong.wave[i - 1], why.c_str());
+                strong.code(i), strong.wave(i), why.c_str());
   rio::write(0, line, std::string(text));
 }
 
 // n(stage + 1) / n(stage) in layer j, from the partition functions of row z and the
-// ionisation energy ip(i, stage).
+// ionisation energy strong.ip(i, stage).
 double saha(int i, int z, int stage, int j) {
-  const double t = atmos.t[j - 1];
-  return kSaha * upart(z, stage + 1, j) / (upart(z, stage, j) * atmos.ne[j - 1]) * std::pow(t, 1.5) *
-         std::exp(-ip(i, stage) * kKelvinPerEv / t);
+  const double t = atmos.t(j);
+  return kSaha * linex.upart(z, stage + 1, j) / (linex.upart(z, stage, j) * atmos.ne(j)) * std::pow(t, 1.5) *
+         std::exp(-strong.ip(i, stage) * kKelvinPerEv / t);
 }
 
 // Absorbers of an atom of element z in stage s, per unit statistical weight of the lower
@@ -46,9 +46,9 @@ bool atom_density(int i, int z, int s) {
   // the element counts.
   int listed = 0;
   for (int k = 1; k <= mol.nmolat && listed == 0; ++k)
-    if (mol.molat[k - 1] == z) listed = k;
+    if (mol.molat(k) == z) listed = k;
   for (int j = 1; j <= atmos.nlayer; ++j) {
-    const double t = atmos.t[j - 1];
+    const double t = atmos.t(j);
     const double s12 = saha(i, z, 1, j);
     const double s23 = saha(i, z, 2, j);
     const double s34 = saha(i, z, 3, j);
@@ -59,14 +59,14 @@ bool atom_density(int i, int z, int s) {
     double density = 0.0;
     if (listed != 0) {
       // Neutral atoms over those in stage s, so that a neutral density gives stage s.
-      density = molden(listed, j);
+      density = mol.molden(listed, j);
       if (s == 1) f = 1.0;
       if (s == 2) f = 1.0 / s12;
       if (s == 3) f = 1.0 / (s12 * s23);
     } else {
-      density = atmos.abnum[z - 1] * atmos.nh[j - 1];
+      density = atmos.abnum(z) * atmos.nh(j);
     }
-    dummy.absden[j - 1] = density / f * std::exp(-ep(i, 1) * kKelvinPerEv / t) / upart(z, s, j);
+    dummy.absden(j) = density / f * std::exp(-strong.ep(i, 1) * kKelvinPerEv / t) / linex.upart(z, s, j);
   }
   return true;
 }
@@ -75,7 +75,7 @@ bool atom_density(int i, int z, int s) {
 int last_listed(int z) {
   int listed = 0;
   for (int k = 1; k <= mol.nmolat; ++k)
-    if (mol.molat[k - 1] == z) listed = k;
+    if (mol.molat(k) == z) listed = k;
   return listed;
 }
 
@@ -84,7 +84,7 @@ int last_listed(int z) {
 bool molecule_density(int i) {
   int i1 = 0;
   int i2 = 0;
-  sunder(strong.code[i - 1], i1, i2);
+  sunder(strong.code(i), i1, i2);
   if (i1 < 1 || i1 > kElements || i2 < 1 || i2 > kElements) {
     notice_outside(i, "its atoms " + std::to_string(i1) + " and " + std::to_string(i2) +
                           " are not both atomic numbers 1 to 95");
@@ -97,11 +97,11 @@ bool molecule_density(int i) {
     return false;
   }
   for (int j = 1; j <= atmos.nlayer; ++j) {
-    const double t = atmos.t[j - 1];
+    const double t = atmos.t(j);
     const double theta = 5040.0 / t;
-    const double k = 1.38054e-16 * t * std::pow(10.0, ip(i, 1) * theta - single(13.67f)) * std::pow(theta, 2.5) /
-                     (std::pow(ip(i, 2), 1.5) * upart(i1, 1, j) * upart(i2, 1, j));
-    dummy.absden[j - 1] = std::exp(-ep(i, 1) * kKelvinPerEv / t) * k * molden(k1, j) * molden(k2, j);
+    const double k = 1.38054e-16 * t * std::pow(10.0, strong.ip(i, 1) * theta - single(13.67f)) * std::pow(theta, 2.5) /
+                     (std::pow(strong.ip(i, 2), 1.5) * linex.upart(i1, 1, j) * linex.upart(i2, 1, j));
+    dummy.absden(j) = std::exp(-strong.ep(i, 1) * kKelvinPerEv / t) * k * mol.molden(k1, j) * mol.molden(k2, j);
   }
   return true;
 }
@@ -109,13 +109,13 @@ bool molecule_density(int i) {
 // The isotope divisor of line i: the ratio of the last `iso` entry whose code equals the
 // line's code, 1 when none does or the code has no fractional part.
 double isotope_divisor(int i, int z) {
-  const double code = strong.code[i - 1];
+  const double code = strong.code(i);
   double r = 1.0;
   if (!(code - z > 0.0)) return r;
   for (int k = 1; k <= iso.niso; ++k) {
-    if (iso.isocode[k - 1] != code) continue;
+    if (iso.isocode(k) != code) continue;
     check_range("strongprep", "iset", iso.iset, 1, lte::blocks::kRatioSets);
-    r = isorat(k, iso.iset);
+    r = iso.isorat(k, iso.iset);
   }
   return r;
 }
@@ -127,27 +127,27 @@ void default_damping(int i) {
       "'VdWaals',6X,'total',5X,'a(j,i)')");
   static const rio::Layout row("(I3,1P,5E11.3)");
   const bool print = atmos.iprint > 1;
-  const double wave = strong.wave[i - 1];
-  const double ionst = strong.ionst[i - 1];
+  const double wave = strong.wave(i);
+  const double ionst = strong.ionst(i);
   if (print) rio::write(atmos.iunit, heading, i, wave);
   // The binding energy of the upper level; lines of a stage without an ionisation energy
   // take the default quantum number.
   const int k = truncated(ionst + single(0.001f));
   double n2 = 25.0;
   if (k >= 1 && k <= 3) {
-    const double x = ip(i, k) - ep(i, 2);
+    const double x = strong.ip(i, k) - strong.ep(i, 2);
     if (x > 0.0) n2 = ionst * ionst * single(13.6f) / x;
   }
   for (int j = 1; j <= atmos.nlayer; ++j) {
-    const double t = atmos.t[j - 1];
-    const double v = std::sqrt(t * 2.1175e8 * (1.0 / strong.amass[i - 1] + single(1.008f)));
+    const double t = atmos.t(j);
+    const double v = std::sqrt(t * 2.1175e8 * (1.0 / strong.amass(i) + single(1.008f)));
     const double gamma_rad = 2.223e15 / (wave * wave);
-    const double gamma_stark = atmos.ne[j - 1] * single(1e-8f) * std::pow(n2, 2.5);
+    const double gamma_stark = atmos.ne(j) * single(1e-8f) * std::pow(n2, 2.5);
     const double gamma_vdw =
-        17.0 * std::pow(strong.c6[i - 1], single(0.4f)) * std::pow(v, single(0.6f)) * atmos.nvdw[j - 1];
+        17.0 * std::pow(strong.c6(i), single(0.4f)) * std::pow(v, single(0.6f)) * atmos.nvdw(j);
     const double gamma = gamma_rad + gamma_stark + gamma_vdw;
-    adamp(i, j) = gamma * wave * 1e-8 / (vdop(i, j) * single(12.56636f));
-    if (print) rio::write(atmos.iunit, row, j, gamma_rad, gamma_stark, gamma_vdw, gamma, adamp(i, j));
+    strong.adamp(i, j) = gamma * wave * 1e-8 / (strong.vdop(i, j) * single(12.56636f));
+    if (print) rio::write(atmos.iunit, row, j, gamma_rad, gamma_stark, gamma_vdw, gamma, strong.adamp(i, j));
   }
 }
 
@@ -167,29 +167,29 @@ extern "C" void strongprep() {
   const int nlayer = atmos.nlayer;
   const int nstrong = strong.nstrong;
   for (int i = 1; i <= nstrong; ++i) {
-    const int s = truncated(strong.ionst[i - 1] + single(0.1f));
-    const int z = truncated(strong.code[i - 1]);
-    const double wave = strong.wave[i - 1];
+    const int s = truncated(strong.ionst(i) + single(0.1f));
+    const int z = truncated(strong.code(i));
+    const double wave = strong.wave(i);
 
     for (int j = 1; j <= nlayer; ++j) {
-      const double vturb = atmos.vturb[j - 1];
-      vdop(i, j) = std::sqrt(1.6631e8 * atmos.t[j - 1] / strong.amass[i - 1] + vturb * vturb);
+      const double vturb = atmos.vturb(j);
+      strong.vdop(i, j) = std::sqrt(1.6631e8 * atmos.t(j) / strong.amass(i) + vturb * vturb);
     }
 
     const bool absorbs = z <= 99 ? atom_density(i, z, s) : molecule_density(i);
     const double r = isotope_divisor(i, z);
     for (int j = 1; j <= nlayer; ++j) {
       if (!absorbs) {
-        dummy.absden[j - 1] = 0.0;
-        kappa0(i, j) = 0.0;
+        dummy.absden(j) = 0.0;
+        strong.kappa0(i, j) = 0.0;
         continue;
       }
-      kappa0(i, j) = dummy.absden[j - 1] * 0.0265386 * strong.gf[i - 1] * wave * 1e-8 / vdop(i, j) *
-                     (1.0 - std::exp(-1.43879e8 / (wave * atmos.t[j - 1]))) / r;
+      strong.kappa0(i, j) = dummy.absden(j) * 0.0265386 * strong.gf(i) * wave * 1e-8 / strong.vdop(i, j) *
+                     (1.0 - std::exp(-1.43879e8 / (wave * atmos.t(j)))) / r;
     }
-    linex.lineref[i - 1] = linetab(i, atmos.jref) / r;
+    linex.lineref(i) = linex.linetab(i, atmos.jref) / r;
 
-    const double code = strong.code[i - 1];
+    const double code = strong.code(i);
     if (atmos.ispec == 1 && (code == kCaII || code == kCaI || code == kNaI)) {
       int flag = -1;
       broadfix(i, flag);

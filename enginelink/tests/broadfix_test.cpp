@@ -8,7 +8,6 @@
 
 namespace {
 
-using enginelink::adamp;
 using enginetest::relative;
 
 struct Recipe {
@@ -52,7 +51,7 @@ TEST_F(Broadfix, RecipesWriteTheDampingAndPrintTheirTables) {
     int flag = -1;
     broadfix(line, flag);
     EXPECT_EQ(flag, -1) << r.name;
-    for (int j = 1; j <= 2; ++j) EXPECT_LT(relative(adamp(1, j), r.adamp[j - 1]), 1e-12) << r.name << " layer " << j;
+    for (int j = 1; j <= 2; ++j) EXPECT_LT(relative(strong.adamp(1, j), r.adamp[j - 1]), 1e-12) << r.name << " layer " << j;
     EXPECT_EQ(printed(), r.table) << r.name;
   }
 }
@@ -95,10 +94,10 @@ TEST_F(Broadfix, FullModelPrintsTwoEmptyLinesTwoHeadingLinesAndARowPerLayer) {
   enginetest::recipe_fixture(8498.02, enginelink::kCaII, 40.078, 2.0e-31);
   atmos.nlayer = 75;
   for (int j = 1; j <= 75; ++j) {
-    atmos.t[j - 1] = 3000.0 + 100.0 * j;
-    atmos.ne[j - 1] = 1.0e12;
-    atmos.nh[j - 1] = 1.0e16;
-    enginelink::vdop(1, j) = 2.0e5;
+    atmos.t(j) = 3000.0 + 100.0 * j;
+    atmos.ne(j) = 1.0e12;
+    atmos.nh(j) = 1.0e16;
+    strong.vdop(1, j) = 2.0e5;
   }
   const int line = 1;
   int flag = -1;
@@ -108,7 +107,7 @@ TEST_F(Broadfix, FullModelPrintsTwoEmptyLinesTwoHeadingLinesAndARowPerLayer) {
   EXPECT_EQ(rows[0], "");
   EXPECT_EQ(rows[1], "");
   for (std::size_t r = 4; r < rows.size(); ++r) EXPECT_EQ(rows[r].size(), 77u) << r;
-  EXPECT_GT(adamp(1, 75), 0.0);
+  EXPECT_GT(strong.adamp(1, 75), 0.0);
 }
 
 TEST_F(Broadfix, LineIndexOutsideTheRecordEndsTheRun) {

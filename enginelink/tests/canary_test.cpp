@@ -12,7 +12,6 @@
 
 namespace {
 
-using enginelink::upart;
 
 constexpr int kLayersInUse = 5;
 constexpr int kLinesInUse = 4;
@@ -103,16 +102,16 @@ TEST_F(Canary, OnlyTheDocumentedMembersChangeAndOnlyWhereInUse) {
   std::set<std::size_t> written;
   for (int row : kRows)
     for (int s = 1; s <= 4; ++s)
-      for (int j = 1; j <= kLayersInUse; ++j) written.insert(at(&upart(row, s, j)));
+      for (int j = 1; j <= kLayersInUse; ++j) written.insert(at(&linex.upart(row, s, j)));
   for (int i = 1; i <= kLinesInUse; ++i) {
-    written.insert(at(&linex.lineref[i - 1]));
+    written.insert(at(&linex.lineref(i)));
     for (int j = 1; j <= kLayersInUse; ++j) {
-      written.insert(at(&enginelink::vdop(i, j)));
-      written.insert(at(&enginelink::kappa0(i, j)));
-      written.insert(at(&enginelink::adamp(i, j)));
+      written.insert(at(&strong.vdop(i, j)));
+      written.insert(at(&strong.kappa0(i, j)));
+      written.insert(at(&strong.adamp(i, j)));
     }
   }
-  for (int j = 1; j <= kLayersInUse; ++j) written.insert(at(&dummy.absden[j - 1]));
+  for (int j = 1; j <= kLayersInUse; ++j) written.insert(at(&dummy.absden(j)));
 
   std::vector<bool> may_change(after.size(), false);
   for (std::size_t offset : written) {

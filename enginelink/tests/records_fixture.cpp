@@ -52,7 +52,6 @@ std::string LinkedRoutines::printed() {
 }
 
 void iron_line_fixture() {
-  using enginelink::upart;
   const double t[] = {4000.0, 6000.0, 20000.0};
   const double ne[] = {1.0e12, 1.0e14, 1.0e15};
   const double nh[] = {1.0e16, 1.0e17, 2.0e17};
@@ -61,12 +60,12 @@ void iron_line_fixture() {
   const double u[4][3] = {{24.6, 31.7, 60.0}, {38.0, 49.0, 90.0}, {25.0, 28.0, 40.0}, {18.0, 19.0, 22.0}};
   atmos.nlayer = 3;
   for (int j = 1; j <= 3; ++j) {
-    atmos.t[j - 1] = t[j - 1];
-    atmos.ne[j - 1] = ne[j - 1];
-    atmos.nh[j - 1] = nh[j - 1];
-    atmos.vturb[j - 1] = vturb[j - 1];
-    atmos.nvdw[j - 1] = nvdw[j - 1];
-    for (int s = 1; s <= 4; ++s) upart(26, s, j) = u[s - 1][j - 1];
+    atmos.t(j) = t[j - 1];
+    atmos.ne(j) = ne[j - 1];
+    atmos.nh(j) = nh[j - 1];
+    atmos.vturb(j) = vturb[j - 1];
+    atmos.nvdw(j) = nvdw[j - 1];
+    for (int s = 1; s <= 4; ++s) linex.upart(26, s, j) = u[s - 1][j - 1];
   }
   atmos.abnum[1] = 0.085;
   atmos.abnum[25] = 3.0e-5;
@@ -92,14 +91,14 @@ void iron_line_fixture() {
 }
 
 void copy_line(int i, double code, double ionst) {
-  strong.gf[i - 1] = strong.gf[0];
-  strong.wave[i - 1] = strong.wave[0];
-  strong.code[i - 1] = code;
+  strong.gf(i) = strong.gf[0];
+  strong.wave(i) = strong.wave[0];
+  strong.code(i) = code;
   for (int k = 0; k < 2; ++k) strong.ep[k][i - 1] = strong.ep[k][0];
   for (int k = 0; k < 3; ++k) strong.ip[k][i - 1] = strong.ip[k][0];
-  strong.amass[i - 1] = strong.amass[0];
-  strong.ionst[i - 1] = ionst;
-  strong.c6[i - 1] = strong.c6[0];
+  strong.amass(i) = strong.amass[0];
+  strong.ionst(i) = ionst;
+  strong.c6(i) = strong.c6[0];
   linex.linetab[atmos.jref - 1][i - 1] = linex.linetab[atmos.jref - 1][0];
 }
 
@@ -110,10 +109,10 @@ void recipe_fixture(double wave, double code, double amass, double c6) {
   const double vdop[] = {2.0e5, 2.5e5};
   atmos.nlayer = 2;
   for (int j = 1; j <= 2; ++j) {
-    atmos.t[j - 1] = t[j - 1];
-    atmos.ne[j - 1] = ne[j - 1];
-    atmos.nh[j - 1] = nh[j - 1];
-    enginelink::vdop(1, j) = vdop[j - 1];
+    atmos.t(j) = t[j - 1];
+    atmos.ne(j) = ne[j - 1];
+    atmos.nh(j) = nh[j - 1];
+    strong.vdop(1, j) = vdop[j - 1];
   }
   atmos.abnum[1] = 0.085;
   strong.wave[0] = wave;

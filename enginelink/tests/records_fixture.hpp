@@ -59,7 +59,7 @@ class LinkedRoutines : public ::testing::Test {
 };
 
 // The Fe I line 5232.94 A of the fixture in three layers (4000, 6000 and 20000 K), with
-// its element's row 26 of `upart`, jref 2 and linetab(1, 2) = 0.123; print level 1,
+// its element's row 26 of `upart`, jref 2 and linex.linetab(1, 2) = 0.123; print level 1,
 // special broadening on, no molecular equilibrium, no isotopes.
 void iron_line_fixture();
 // Line i of `strong` as a copy of line 1 with another code and stage.

@@ -60,7 +60,7 @@ TEST(Specview, CallSequencesOfTheCases) {
     for (int o = 1; o <= 1100; ++o) {
       const int k = o - e.o1;
       const double left = k >= 0 && k < static_cast<int>(e.resid.size()) ? e.resid[k] : 0.0;
-      EXPECT_EQ(resid(o), left) << o;
+      EXPECT_EQ(syndat.resid(o), left) << o;
     }
     EXPECT_EQ(pstuff.ocdev, e.ocdev);
     EXPECT_EQ(trimmed(chars.plabel, sizeof chars.plabel), e.plabel);
@@ -110,7 +110,7 @@ TEST(Specview, ResidualExampleByHand) {
   EXPECT_EQ(find("sm_label", 7).texts, (std::vector<std::string>{"sigma = 0.139"}));
   EXPECT_NEAR(find("sm_relocate", 13).reals[1], -0.022, 1e-12);
   EXPECT_EQ(trimmed(chars.plabel, 80), "sigma = 0.139");
-  for (int o = 1; o <= 12; ++o) EXPECT_NEAR(resid(o), 0.125 + (o % 2 == 1 ? 0.02 : -0.02), 1e-12) << o;
+  for (int o = 1; o <= 12; ++o) EXPECT_NEAR(syndat.resid(o), 0.125 + (o % 2 == 1 ? 0.02 : -0.02), 1e-12) << o;
   // The flux panel's limits are set again last.
   EXPECT_EQ(calls.back().name, "sm_limits");
   EXPECT_EQ(calls.back().reals, (std::vector<double>{5000.0, 5010.0, 0.0, 1.25}));

@@ -9,7 +9,6 @@
 
 namespace {
 
-using enginelink::upart;
 using enginetest::relative;
 
 class Statsum : public enginetest::LinkedRoutines {
@@ -48,19 +47,19 @@ TEST_F(Statsum, NeodymiumAndUraniumFromTheirFits) {
     EXPECT_EQ(statsum(c.atom, c.q), 0.0);
     for (int j = 1; j <= 3; ++j) {
       for (int s = 1; s <= 3; ++s)
-        EXPECT_LT(relative(upart(c.q, s, j), c.u[j - 1][s - 1]), 1e-12) << c.atom << " stage " << s << " layer " << j;
-      EXPECT_EQ(upart(c.q, 4, j), 1.0);
+        EXPECT_LT(relative(linex.upart(c.q, s, j), c.u[j - 1][s - 1]), 1e-12) << c.atom << " stage " << s << " layer " << j;
+      EXPECT_EQ(linex.upart(c.q, 4, j), 1.0);
     }
   }
   // The values at 5000 K quoted with the fits.
   statsum(60.0, 60);
-  EXPECT_NEAR(upart(60, 1, 2), 77.7, 0.05);
-  EXPECT_NEAR(upart(60, 2, 2), 98.8, 0.05);
-  EXPECT_NEAR(upart(60, 3, 2), 41.2, 0.05);
+  EXPECT_NEAR(linex.upart(60, 1, 2), 77.7, 0.05);
+  EXPECT_NEAR(linex.upart(60, 2, 2), 98.8, 0.05);
+  EXPECT_NEAR(linex.upart(60, 3, 2), 41.2, 0.05);
   statsum(92.0, 92);
-  EXPECT_NEAR(upart(92, 1, 2), 69.6, 0.05);
-  EXPECT_NEAR(upart(92, 2, 2), 28.3, 0.05);
-  EXPECT_NEAR(upart(92, 3, 2), 20.1, 0.05);
+  EXPECT_NEAR(linex.upart(92, 1, 2), 69.6, 0.05);
+  EXPECT_NEAR(linex.upart(92, 2, 2), 28.3, 0.05);
+  EXPECT_NEAR(linex.upart(92, 3, 2), 20.1, 0.05);
 }
 
 TEST_F(Statsum, ThoriumInterpolatesItsNodesLayerByLayer) {
@@ -77,9 +76,9 @@ TEST_F(Statsum, ThoriumInterpolatesItsNodesLayerByLayer) {
   EXPECT_EQ(statsum(90.0, 90), 0.0);
   for (int s = 1; s <= 3; ++s)
     for (int j = 1; j <= 8; ++j)
-      EXPECT_LT(relative(upart(90, s, j), expected[s - 1][j - 1]), 1e-14) << "stage " << s << " layer " << j;
-  for (int j = 1; j <= 8; ++j) EXPECT_EQ(upart(90, 4, j), 1.0);
-  EXPECT_NEAR(upart(90, 1, 8), 154.7, 1e-5);
+      EXPECT_LT(relative(linex.upart(90, s, j), expected[s - 1][j - 1]), 1e-14) << "stage " << s << " layer " << j;
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(linex.upart(90, 4, j), 1.0);
+  EXPECT_NEAR(linex.upart(90, 1, 8), 154.7, 1e-5);
 }
 
 TEST_F(Statsum, OtherElementsFillAllFourStagesFromUcalc) {
@@ -87,10 +86,10 @@ TEST_F(Statsum, OtherElementsFillAllFourStagesFromUcalc) {
   EXPECT_EQ(statsum(26.1, 26), 0.0);
   for (int s = 1; s <= 4; ++s) {
     const double code = 26.0 + (s - 1) / 10.0;
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(upart(26, s, j), ucalc(code, j)) << "stage " << s << " layer " << j;
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(linex.upart(26, s, j), ucalc(code, j)) << "stage " << s << " layer " << j;
   }
   // Fe I at 5000 K: the Barklem & Collet value 27.7940.
-  EXPECT_NEAR(upart(26, 1, 2), 27.7940, 1e-10);
+  EXPECT_NEAR(linex.upart(26, 1, 2), 27.7940, 1e-10);
 }
 
 TEST_F(Statsum, RowAbove500AsksUcalcForOneValueAndWritesNothing) {

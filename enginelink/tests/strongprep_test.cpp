@@ -8,10 +8,6 @@
 
 namespace {
 
-using enginelink::adamp;
-using enginelink::kappa0;
-using enginelink::upart;
-using enginelink::vdop;
 using enginetest::copy_line;
 using enginetest::relative;
 
@@ -39,10 +35,10 @@ TEST_F(Strongprep, IronLineInEveryLayer) {
   mol.molat[0] = 26;
   strongprep();
   for (int j = 1; j <= 3; ++j) {
-    EXPECT_LT(relative(vdop(1, j), kVdop[j - 1]), kTight) << "layer " << j;
-    EXPECT_LT(relative(dummy.absden[j - 1], kAbsden[j - 1]), kTight) << "layer " << j;
-    EXPECT_LT(relative(kappa0(1, j), kKappa0[j - 1]), kTight) << "layer " << j;
-    EXPECT_LT(relative(adamp(1, j), kAdamp[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(strong.vdop(1, j), kVdop[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(dummy.absden(j), kAbsden[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(strong.kappa0(1, j), kKappa0[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(strong.adamp(1, j), kAdamp[j - 1]), kTight) << "layer " << j;
   }
   EXPECT_EQ(linex.lineref[0], 0.123);
   EXPECT_EQ(printed(),
@@ -57,9 +53,9 @@ TEST_F(Strongprep, IronLineInEveryLayer) {
 
 TEST_F(Strongprep, UpperLevelAtOrAboveTheIonisationEnergyTakesQuantumNumberFive) {
   atmos.iprint = 2;
-  strong.ep[1][0] = 8.0;  // above ip(1, 1) = 7.9024
+  strong.ep[1][0] = 8.0;  // above strong.ip(1, 1) = 7.9024
   strongprep();
-  for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(adamp(1, j), kAdampUnbound[j - 1]), kTight) << "layer " << j;
+  for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(strong.adamp(1, j), kAdampUnbound[j - 1]), kTight) << "layer " << j;
   // Stark width ne 1e-8 3125 (1e-8 in single precision): 3.125E+07 in layer 1.
   const auto rows = progtest::lines_of(printed());
   ASSERT_EQ(rows.size(), 7u);
@@ -83,8 +79,8 @@ TEST_F(Strongprep, EachStageTakesItsShareOfTheElementOrOfTheListedNeutralDensity
   mol.molat[0] = 8;
   mol.molat[1] = 26;
   for (int j = 1; j <= 3; ++j) {
-    mol.molden[j - 1][0] = 5.0e12;
-    mol.molden[j - 1][1] = 1.0e9;
+    mol.molden(1, j) = 5.0e12;
+    mol.molden(2, j) = 1.0e9;
   }
   for (const Case& c : cases) {
     strong.code[0] = c.code;
@@ -92,7 +88,7 @@ TEST_F(Strongprep, EachStageTakesItsShareOfTheElementOrOfTheListedNeutralDensity
     mol.nmolat = c.listed ? 2 : 0;
     strongprep();
     for (int j = 1; j <= 3; ++j)
-      EXPECT_LT(relative(dummy.absden[j - 1], c.absden[j - 1]), kTight) << c.code << " listed " << c.listed << " layer " << j;
+      EXPECT_LT(relative(dummy.absden(j), c.absden[j - 1]), kTight) << c.code << " listed " << c.listed << " layer " << j;
   }
 }
 
@@ -100,7 +96,7 @@ TEST_F(Strongprep, IsotopeDivisorIsTheLastMatchingEntrysRatio) {
   strong.code[0] = 26.1;
   strong.ionst[0] = 2.0;
   strongprep();
-  const double plain[] = {kappa0(1, 1), kappa0(1, 2), kappa0(1, 3)};
+  const double plain[] = {strong.kappa0(1, 1), strong.kappa0(1, 2), strong.kappa0(1, 3)};
 
   iso.niso = 3;
   iso.isocode[0] = 26.1;
@@ -114,7 +110,7 @@ TEST_F(Strongprep, IsotopeDivisorIsTheLastMatchingEntrysRatio) {
     iso.iset = set;
     strongprep();
     const double r = set == 1 ? 4.0 : 7.0;
-    for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(kappa0(1, j), plain[j - 1] / r), 1e-15) << "set " << set;
+    for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(strong.kappa0(1, j), plain[j - 1] / r), 1e-15) << "set " << set;
     EXPECT_LT(relative(linex.lineref[0], 0.123 / r), 1e-15) << "set " << set;
   }
 
@@ -125,7 +121,7 @@ TEST_F(Strongprep, IsotopeDivisorIsTheLastMatchingEntrysRatio) {
   iso.iset = 99;
   strongprep();
   EXPECT_EQ(linex.lineref[0], 0.123);
-  EXPECT_LT(relative(kappa0(1, 1), kKappa0[0]), kTight);
+  EXPECT_LT(relative(strong.kappa0(1, 1), kKappa0[0]), kTight);
 }
 
 TEST_F(Strongprep, MoleculeTakesTheLastListEntriesAndAnAtomTheFirst) {
@@ -144,8 +140,8 @@ TEST_F(Strongprep, MoleculeTakesTheLastListEntriesAndAnAtomTheFirst) {
     for (int j = 0; j < 2; ++j) mol.molden[j][k] = densities[j][k];
   }
   for (int j = 1; j <= 2; ++j) {
-    upart(1, 1, j) = 2.0;
-    upart(6, 1, j) = j == 1 ? 9.2 : 9.4;
+    linex.upart(1, 1, j) = 2.0;
+    linex.upart(6, 1, j) = j == 1 ? 9.2 : 9.4;
   }
   strong.gf[0] = 0.01;
   strong.wave[0] = 4300.0;
@@ -158,15 +154,15 @@ TEST_F(Strongprep, MoleculeTakesTheLastListEntriesAndAnAtomTheFirst) {
   const double absden_ch[] = {0.45383342989146525, 0.020416013720817968};
   const double kappa0_ch[] = {1.992432493330679e-14, 8.205001735274328e-16};
   for (int j = 1; j <= 2; ++j) {
-    EXPECT_LT(relative(dummy.absden[j - 1], absden_ch[j - 1]), kTight) << "layer " << j;
-    EXPECT_LT(relative(kappa0(1, j), kappa0_ch[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(dummy.absden(j), absden_ch[j - 1]), kTight) << "layer " << j;
+    EXPECT_LT(relative(strong.kappa0(1, j), kappa0_ch[j - 1]), kTight) << "layer " << j;
   }
   EXPECT_EQ(linex.lineref[0], 0.5);
 
   strong.code[0] = 6.0;  // C I, same level
   strongprep();
   const double absden_c[] = {299373645.42446405, 185208737.9288285};
-  for (int j = 1; j <= 2; ++j) EXPECT_LT(relative(dummy.absden[j - 1], absden_c[j - 1]), kTight) << "layer " << j;
+  for (int j = 1; j <= 2; ++j) EXPECT_LT(relative(dummy.absden(j), absden_c[j - 1]), kTight) << "layer " << j;
 }
 
 TEST_F(Strongprep, SpecialBroadeningHandsOnlyItsSpeciesToBroadfix) {
@@ -180,7 +176,7 @@ TEST_F(Strongprep, SpecialBroadeningHandsOnlyItsSpeciesToBroadfix) {
   strong.wave[1] = 6716.9;
   strong.wave[2] = 8542.09;
   for (int s = 1; s <= 4; ++s)
-    for (int j = 1; j <= 3; ++j) upart(11, s, j) = upart(20, s, j) = upart(26, s, j);
+    for (int j = 1; j <= 3; ++j) linex.upart(11, s, j) = linex.upart(20, s, j) = linex.upart(26, s, j);
   atmos.abnum[10] = atmos.abnum[19] = 3.0e-5;
 
   const auto headings = [](const std::string& text) {
@@ -196,7 +192,7 @@ TEST_F(Strongprep, SpecialBroadeningHandsOnlyItsSpeciesToBroadfix) {
             " LINE BROADENING PARAMETERS FOR LINE   2 AT WAVELENGTH 6716.90|"
             " LINE BROADENING PARAMETERS FOR CaII INFRARED TRIPLET|"
             " LINE BROADENING PARAMETERS FOR LINE   4 AT WAVELENGTH 5232.94|");
-  const double recipe_na = adamp(1, 1);
+  const double recipe_na = strong.adamp(1, 1);
 
   // Switch off: every line takes the default damping, Na I as Fe I does.
   atmos.ispec = 0;
@@ -207,8 +203,8 @@ TEST_F(Strongprep, SpecialBroadeningHandsOnlyItsSpeciesToBroadfix) {
             " LINE BROADENING PARAMETERS FOR LINE   2 AT WAVELENGTH 6716.90|"
             " LINE BROADENING PARAMETERS FOR LINE   3 AT WAVELENGTH 8542.09|"
             " LINE BROADENING PARAMETERS FOR LINE   4 AT WAVELENGTH 5232.94|");
-  EXPECT_NE(adamp(1, 1), recipe_na);
-  EXPECT_EQ(adamp(1, 1), adamp(4, 1));
+  EXPECT_NE(strong.adamp(1, 1), recipe_na);
+  EXPECT_EQ(strong.adamp(1, 1), strong.adamp(4, 1));
 }
 
 TEST_F(Strongprep, PrintLevelOnePrintsNothingAndTwoATablePerDefaultLine) {
@@ -303,10 +299,10 @@ TEST_F(Strongprep, LineOutsideTheDomainGetsNoOpacityAndANotice) {
     EXPECT_EQ(err.rfind("strongprep: strong line 1 (species ", 0), 0u) << c.name << ": " << err;
     EXPECT_NE(err.find(c.notice), std::string::npos) << c.name << ": " << err;
     for (int j = 1; j <= 3; ++j) {
-      EXPECT_EQ(kappa0(1, j), 0.0) << c.name;
-      EXPECT_EQ(dummy.absden[j - 1], 0.0) << c.name;
-      EXPECT_LT(relative(vdop(1, j), kVdop[j - 1]), kTight) << c.name;
-      EXPECT_TRUE(std::isfinite(adamp(1, j))) << c.name;
+      EXPECT_EQ(strong.kappa0(1, j), 0.0) << c.name;
+      EXPECT_EQ(dummy.absden(j), 0.0) << c.name;
+      EXPECT_LT(relative(strong.vdop(1, j), kVdop[j - 1]), kTight) << c.name;
+      EXPECT_TRUE(std::isfinite(strong.adamp(1, j))) << c.name;
     }
     EXPECT_EQ(linex.lineref[0], 0.123) << c.name;
   }
@@ -314,7 +310,7 @@ TEST_F(Strongprep, LineOutsideTheDomainGetsNoOpacityAndANotice) {
   enginetest::iron_line_fixture();
   strong.ionst[0] = 4.0;
   standard_error_of([] { strongprep(); });
-  for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(adamp(1, j), kAdampUnbound[j - 1]), kTight) << "layer " << j;
+  for (int j = 1; j <= 3; ++j) EXPECT_LT(relative(strong.adamp(1, j), kAdampUnbound[j - 1]), kTight) << "layer " << j;
 }
 
 TEST_F(Strongprep, PrintUnitOutsideTheUnitsIsTheFailureReport) {

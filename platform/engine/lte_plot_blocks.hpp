@@ -4,14 +4,15 @@
 // engine reads and writes by name: plot state and observed spectrum (`pstuff`), synthetic
 // spectra and residuals (`syndat`), texts (`chars`) and `newfact`. Conventions as in
 // lte_blocks.hpp: little-endian, doubles of 8 and 32-bit integers of 4 bytes, arrays with
-// the first index varying fastest, unused bytes kept as padding. `pstuff` and `chars` have
+// the first index varying fastest, unused bytes kept as padding, array members with the 1-based accessors of lte_blocks.hpp. `pstuff` and `chars` have
 // sizes that are not a multiple of 8, so they are packed; the records are defined 8-byte
 // aligned (lte_plot_blocks.cpp) and every real member lies at a multiple of 8, so
-// references to members are aligned. The accessors take the 1-based indices of the
-// engine's arrays.
+// references to members are aligned.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "lte_blocks.hpp"
 
 namespace lte::blocks {
 
@@ -34,8 +35,8 @@ struct Pstuff {
   double yminor;                  // 24168
   double ocdev;                   // 24176: half-height of the O-C panel
   std::uint8_t unused1[32];
-  double xobs[kSpectrumPoints];   // 24216: observed abscissae, increasing
-  double yobs[kSpectrumPoints];   // 224216: observed fluxes
+  Array<double, kSpectrumPoints> xobs;  // 24216: observed abscissae, increasing
+  Array<double, kSpectrumPoints> yobs;  // 224216: observed fluxes
   std::uint8_t unused2[4];
   std::int32_t npsyn;             // 424220: points of every synthetic spectrum
   std::int32_t nsyn;              // 424224: synthetic spectra, 0 to 5
@@ -57,9 +58,9 @@ struct Chars {
 #pragma pack(pop)
 
 struct Syndat {
-  double ysyn[kSyntheses][kSpectrumPoints];  // byte 0: (point, synthesis)
-  double xsyn[kSpectrumPoints];              // 1000000: common abscissae, increasing
-  double resid[kSpectrumPoints];             // 1200000: observed minus computed
+  Array<double, kSpectrumPoints, kSyntheses> ysyn;  // byte 0: (point, synthesis)
+  Array<double, kSpectrumPoints> xsyn;       // 1000000: common abscissae, increasing
+  Array<double, kSpectrumPoints> resid;      // 1200000: observed minus computed
   std::uint8_t unused0[400000];
 };
 
@@ -94,13 +95,7 @@ extern lte::blocks::Newfact newfact;
 
 namespace lte::blocks {
 
-// Elements by the engine's 1-based indices: xobs(i), yobs(i), ysyn(i, k), xsyn(i),
-// resid(i), legend(k).
-inline double& xobs(int i) { return pstuff.xobs[i - 1]; }
-inline double& yobs(int i) { return pstuff.yobs[i - 1]; }
-inline double& ysyn(int i, int k) { return syndat.ysyn[k - 1][i - 1]; }
-inline double& xsyn(int i) { return syndat.xsyn[i - 1]; }
-inline double& resid(int i) { return syndat.resid[i - 1]; }
+// The legend of synthetic spectrum k, 1-based like the other members.
 inline char* legend(int k) { return chars.legend[k - 1]; }
 
 }  // namespace lte::blocks

@@ -97,16 +97,16 @@ int run() {
   const std::string symbol(data.symbol(line.element));
   for (int k = 1; k <= 3; ++k) {
     const std::vector<double> flux = lte::line_profile(atm, line, abundances[k - 1], data, xs);
-    for (std::size_t i = 0; i < xs.size(); ++i) ysyn(static_cast<int>(i) + 1, k) = flux[i];
+    for (std::size_t i = 0; i < xs.size(); ++i) syndat.ysyn(static_cast<int>(i) + 1, k) = flux[i];
     deepest = std::min(deepest, *std::min_element(flux.begin(), flux.end()));
     put_text(legend(k), kTextLength, "log eps(" + symbol + ") = " + format("%.2f", abundances[k - 1]));
   }
-  for (std::size_t i = 0; i < xs.size(); ++i) xsyn(static_cast<int>(i) + 1) = xs[i];
+  for (std::size_t i = 0; i < xs.size(); ++i) syndat.xsyn(static_cast<int>(i) + 1) = xs[i];
   const std::vector<double> middle = lte::line_profile(atm, line, own, data, xo);
   Noise noise(kNoiseSeed);
   for (std::size_t o = 0; o < xo.size(); ++o) {
-    xobs(static_cast<int>(o) + 1) = xo[o];
-    yobs(static_cast<int>(o) + 1) = middle[o] + kNoise * noise.next();
+    pstuff.xobs(static_cast<int>(o) + 1) = xo[o];
+    pstuff.yobs(static_cast<int>(o) + 1) = middle[o] + kNoise * noise.next();
   }
 
   pstuff.xstart = xs.front();
