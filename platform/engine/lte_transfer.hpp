@@ -16,6 +16,7 @@ struct LineFormation {
   double wavelength = 0.0;                      // A; bounds the wavelength range scanned
   std::array<double, kMaxLayers> rhox{};        // column mass, g cm^-2, increasing
   std::array<double, kMaxLayers> kappa_c{};     // continuous opacity, cm^2 g^-1
+  std::array<double, kMaxLayers> scattering{};  // its scattering part, same unit
   std::array<double, kMaxLayers> kappa_line{};  // line opacity at H = 1, cm^2 g^-1
   std::array<double, kMaxLayers> doppler{};     // Doppler width, A
   std::array<double, kMaxLayers> damping{};     // Voigt damping parameter a
