@@ -121,6 +121,7 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   sol.equivalent_width > 0 ? std::log10(sol.equivalent_width * 1e-3 / line.wavelength) : -99.0));
   log_line(format("  continuum flux F_lambda     %.5e erg s^-1 cm^-2 A^-1", s.flux_per_angstrom));
   log_line(format("  wavelength points           %d", sol.points));
+  log_line(format("  of them with scattering     %d (S = eps B + (1 - eps) J, Feautrier)", sol.scattering_solutions));
 }
 
 // Writes the whole of OUTPUT under another name and renames it, so that OUTPUT appears
