@@ -4,7 +4,7 @@
 // (kappa + sigma) = eps B + (1 - eps) J, eps = kappa / (kappa + sigma), with J the mean
 // intensity of the radiation field that S itself makes. Solved directly with Feautrier's
 // method (Feautrier 1964; Mihalas 1978, Stellar Atmospheres, sect. 6-3): the second-order
-// equations mu^2 d^2u/dtau^2 = u - S for the symmetric intensities u of three
+// equations mu^2 d^2u/dtau^2 = u - S for the symmetric intensities u of two
 // Gauss-Legendre directions, the scattering term coupling the directions in each layer,
 // Auer's (1967) second-order boundary conditions, and the elimination in the form of
 // Rybicki & Hummer (1991, A&A 245, 171, appendix A), which keeps its accuracy for the

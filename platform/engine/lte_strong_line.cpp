@@ -89,8 +89,12 @@ void strong_line_opacity(const Atmosphere& atm, const Line& line, const Composit
                          int reference_layer, LineFormation& f) {
   fill_atmos(atm, line, composition, layers, reference_layer);
   fill_strong_line(line, data);
-  // The line's reference value is its continuous opacity per cm at the reference layer.
-  for (int i = 0; i < atm.nlayer; ++i) linex.linetab[i][0] = f.kappa_c[i] * layers[i].density;
+  // The line's reference value is its continuous opacity per cm at the reference layer,
+  // the one entry of its row of linetab that strongprep reads. The other layers' entries
+  // are left alone: the row strides over a memory page per layer, and in a process that
+  // runs one line, touching a page for the first time costs more than the whole
+  // computation of that layer.
+  linex.linetab[reference_layer][0] = f.kappa_c[reference_layer] * layers[reference_layer].density;
 
   const double code = strong.code[0];
   const int row = line.element;

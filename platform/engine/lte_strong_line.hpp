@@ -1,10 +1,10 @@
 #pragma once
 
 // The line's opacity through the engine's shared records and the routines linked into
-// the engine: the engine fills `atmos`, its line's row of `linetab` and strong line 1,
-// has statsum fill the element's row of `upart` and strongprep prepare the line, and
-// takes the line-centre opacity, Doppler width and damping parameter of every layer back
-// from `strong`. The line's van der Waals damping enters through `strong`'s `c6`
+// the engine: the engine fills `atmos`, its line's `linetab` entry at the reference layer
+// and strong line 1, has statsum fill the element's row of `upart` and strongprep prepare
+// the line, and takes the line-centre opacity, Doppler width and damping parameter of
+// every layer back from `strong`. The line's van der Waals damping enters through `strong`'s `c6`
 // (lte_damping.hpp).
 
 #include <array>

@@ -58,18 +58,21 @@ FluxSolver::FluxSolver(const LineFormation& f) : f_(f) {
 }
 
 double FluxSolver::flux(double dl, bool with_line) {
-  // The source function needs every layer when the continuum scatters: light from below
-  // the flux integral's depth still reaches the layers above it.
-  const int n = scatters_ ? f_.nlayer : used_;
+  // With scattering the source function needs the layers down to where the radiation
+  // is thermalised, tau sqrt(eps) above 50, since light from below the flux integral's
+  // depth still reaches the layers above it; all layers if that depth is not reached.
   std::array<double, kMaxLayers> tau{};
   std::array<double, kMaxLayers> eps{};
   double k_prev = 0.0;
-  for (int i = 0; i < n; ++i) {
+  int n = 0;
+  for (int i = 0; i < f_.nlayer; ++i) {
     double k = f_.kappa_c[i];
     if (with_line && f_.kappa_line[i] > 0.0) k += f_.kappa_line[i] * voigt(f_.damping[i], dl / f_.doppler[i]);
     tau[i] = i == 0 ? k * f_.rhox[0] : tau[i - 1] + 0.5 * (k + k_prev) * (f_.rhox[i] - f_.rhox[i - 1]);
     eps[i] = 1.0 - f_.scattering[i] / k;
     k_prev = k;
+    n = i + 1;
+    if (n >= used_ && (!scatters_ || tau[i] * std::sqrt(eps[i]) > kOpaque)) break;
   }
   if (!scatters_) return emergent_flux(used_, tau.data(), f_.source.data());
   std::array<double, kMaxLayers> source{};
