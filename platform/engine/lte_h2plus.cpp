@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lte_physics.hpp"
 #include "lte_tables.hpp"
 
 namespace lte {
@@ -39,6 +40,17 @@ double h2plus_bf_per_pair(double wavelength_aa, double t) {
   const double lo = s[i][j] + wt * (s[i][j + 1] - s[i][j]);
   const double hi = s[i + 1][j] + wt * (s[i + 1][j + 1] - s[i + 1][j]);
   return std::pow(10.0, lo + wl * (hi - lo)) / h2plus_equilibrium(t);
+}
+
+double h2plus_ff_per_pair(double wavelength_aa, double t) {
+  using namespace tables;
+  int i = 0;
+  const double x = std::clamp(std::log10(wavelength_aa), kH2PlusLogLambda[0], kH2PlusLogLambda[kH2PlusWavelengths - 1]);
+  const double w = bracket(kH2PlusLogLambda, x, i);
+  const double depth = kH2PlusWellDepth[i] + w * (kH2PlusWellDepth[i + 1] - kH2PlusWellDepth[i]);
+  const double bound = lower_gamma_share_32(depth / (kBoltzmannEv * t));
+  if (!(bound > 1e-12)) return 0.0;  // no depth fitted: no bound pairs to scale from
+  return h2plus_bf_per_pair(wavelength_aa, t) * (1.0 - bound) / bound;
 }
 
 }  // namespace lte

@@ -41,10 +41,14 @@ struct ContinuumOpacity {
   double h_bf = 0;       // neutral hydrogen, hydrogenic cross-sections, Gaunt factor 1
   double h_ff = 0;       // neutral hydrogen free-free, Gaunt factor 1
   double h2plus_bf = 0;  // H2+ photodissociation (Stancil 1994), stimulated emission removed
-  double metal_bf = 0;   // C I, Mg I, Al I, Si I, Ca I, Fe I (lte_metal_bf.hpp), the same
+  double h2plus_ff = 0;  // H + H+ free-free (lte_h2plus.hpp), the same
+  double heminus_ff = 0;  // He- free-free (lte_heminus.hpp), which contains stimulated emission
+  double metal_bf = 0;   // C I, Mg I, Al I, Si I, Ca I, Fe I (lte_metal_bf.hpp), stimulated emission removed
   double electron = 0;   // Thomson scattering
   double rayleigh = 0;   // Rayleigh scattering by neutral hydrogen
-  double absorption() const { return hminus_bf + hminus_ff + h_bf + h_ff + h2plus_bf + metal_bf; }
+  double absorption() const {
+    return hminus_bf + hminus_ff + h_bf + h_ff + h2plus_bf + h2plus_ff + heminus_ff + metal_bf;
+  }
   double scattering() const { return electron + rayleigh; }
   double total() const { return absorption() + scattering(); }
 };
@@ -56,6 +60,7 @@ struct ContinuumState {
   double n_hi = 0;  // neutral hydrogen, all levels
   double u_hi = 2;  // its partition function
   double n_hii = 0;  // protons
+  double n_hei = 0;  // neutral helium
   // n / U of the neutral stage of each species of the metal bound-free tables, in the
   // order of tables::kMetalBoundFree.
   double metal_per_u[tables::kMetalBoundFreeSpecies] = {};

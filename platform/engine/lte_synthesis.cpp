@@ -65,6 +65,7 @@ LineFormation line_formation(const Atmosphere& atm, const Line& line, const Comp
     c.n_hi = s.neutral_h;
     c.u_hi = s.u_neutral_h;
     c.n_hii = s.hydrogen - s.neutral_h;
+    c.n_hei = s.neutral_he;
     for (int k = 0; k < tables::kMetalBoundFreeSpecies; ++k) {
       const int z = tables::kMetalBoundFree[k].z;
       double u = 0.0;
@@ -97,7 +98,7 @@ Synthesis synthesize(const Atmosphere& atm, const Line& line, const AtomicData& 
   out.reference_layer = best;
   const LayerState& s = out.layers[best];
   ContinuumOpacity k = continuum_opacity(line.wavelength, s.continuum);
-  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.h2plus_bf, &k.metal_bf, &k.electron, &k.rayleigh})
+  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.h2plus_bf, &k.h2plus_ff, &k.heminus_ff, &k.metal_bf, &k.electron, &k.rayleigh})
     *part /= s.density;
   out.reference_continuum = k;
   return out;

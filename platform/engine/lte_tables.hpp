@@ -55,6 +55,10 @@ inline constexpr int kH2PlusTemperatures = 8;
 extern const double kH2PlusLogLambda[kH2PlusWavelengths];  // log10 of the wavelength, A
 extern const double kH2PlusTemperature[kH2PlusTemperatures];  // K
 extern const double kH2PlusLogSigma[kH2PlusWavelengths][kH2PlusTemperatures];
+// The depth (eV) of the H2+ ground-state potential at the separation where the transition
+// to the repulsive state absorbs each wavelength, fitted to the temperature dependence of
+// the bound-free absorption per H atom and proton (lte_h2plus.hpp).
+extern const double kH2PlusWellDepth[kH2PlusWavelengths];
 
 // K(T) = n(H I) n(H+) / n(H2+): ln T and log10 K (cm^-3) at the nodes of the table.
 inline constexpr int kH2PlusEquilibriumPoints = 20;

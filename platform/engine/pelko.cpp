@@ -109,7 +109,8 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   atm.temperature[r], std::log10(atm.rhox[r])));
   log_line(format("  opacity cm^2/g: total %.4e  H- bf %.4e  H- ff %.4e  H bf %.4e  H ff %.4e", k.total(),
                   k.hminus_bf, k.hminus_ff, k.h_bf, k.h_ff));
-  log_line(format("                  H2+ bf %.4e  metal bf %.4e", k.h2plus_bf, k.metal_bf));
+  log_line(format("                  H2+ bf %.4e  H2+ ff %.4e  He- ff %.4e  metal bf %.4e", k.h2plus_bf, k.h2plus_ff,
+                  k.heminus_ff, k.metal_bf));
   log_line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering: S = (kB + sJ)/(k + s))",
                   k.electron, k.rayleigh));
   log_line(format("  line-centre to continuum opacity %.4e  Doppler width %.4f A  damping a %.4e",

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lte_fields.hpp"
+#include "lte_h2plus.hpp"
 #include "lte_tables.hpp"
 
 namespace {
@@ -184,7 +185,47 @@ struct H2Plus {
   std::array<std::array<double, lte::tables::kH2PlusTemperatures>, lte::tables::kH2PlusWavelengths> log_sigma{};
   std::array<double, lte::tables::kH2PlusEquilibriumPoints> ln_t{};
   std::array<double, lte::tables::kH2PlusEquilibriumPoints> log_k{};
+  std::array<double, lte::tables::kH2PlusWavelengths> well_depth{};
 };
+
+// log10 K at temperature t: linear in ln T between the table's nodes.
+double log_equilibrium(const H2Plus& h, double t) {
+  const double lt = std::log(t);
+  int i = 0;
+  while (i + 2 < lte::tables::kH2PlusEquilibriumPoints && lt > h.ln_t[i + 1]) ++i;
+  const double w = (lt - h.ln_t[i]) / (h.ln_t[i + 1] - h.ln_t[i]);
+  return h.log_k[i] + w * (h.log_k[i + 1] - h.log_k[i]);
+}
+
+// The quasi-static form of lte_h2plus.hpp, ln(sigma / K) = ln g + x + ln P(3/2, x),
+// x = D / kT, fitted at each wavelength over the temperatures where K is tabulated
+// (up to 8400 K): the D, on a 0.005 eV grid up to 6 eV, that leaves the smallest
+// scatter of ln g.
+void fit_well_depths(H2Plus& h) {
+  constexpr double kBoltzmannEv = 8.617333262e-5;
+  constexpr double kLastTemperature = 8400.0;
+  for (int row = 0; row < lte::tables::kH2PlusWavelengths; ++row) {
+    double best = INFINITY;
+    for (int step = 1; step <= 1200; ++step) {
+      const double depth = 0.005 * step;
+      double sum = 0.0, sum2 = 0.0;
+      int n = 0;
+      for (int t = 0; t < lte::tables::kH2PlusTemperatures && h.temperature[t] <= kLastTemperature; ++t) {
+        const double x = depth / (kBoltzmannEv * h.temperature[t]);
+        const double ln_g = std::log(10.0) * (h.log_sigma[row][t] - log_equilibrium(h, h.temperature[t])) - x -
+                            std::log(lte::lower_gamma_share_32(x));
+        sum += ln_g;
+        sum2 += ln_g * ln_g;
+        ++n;
+      }
+      const double scatter = sum2 - sum * sum / n;
+      if (scatter < best) {
+        best = scatter;
+        h.well_depth[row] = depth;
+      }
+    }
+  }
+}
 
 H2Plus read_h2plus(const std::string& dir) {
   H2Plus h;
@@ -232,6 +273,7 @@ H2Plus read_h2plus(const std::string& dir) {
     ++points;
   }
   if (points != lte::tables::kH2PlusEquilibriumPoints) throw InputError(k_path + ": expected 20 rows");
+  fit_well_depths(h);
   return h;
 }
 
@@ -295,6 +337,8 @@ void write_tables(const std::string& output, const std::string& atomic_dir, cons
     write_list(out, row);
     out << "},\n";
   }
+  out << "};\nconst double kH2PlusWellDepth[kH2PlusWavelengths] = {\n";
+  write_list(out, h2plus.well_depth);
   out << "};\nconst double kH2PlusEquilibriumLnT[kH2PlusEquilibriumPoints] = {\n";
   write_list(out, h2plus.ln_t);
   out << "};\nconst double kH2PlusEquilibriumLogK[kH2PlusEquilibriumPoints] = {\n";
