@@ -43,6 +43,10 @@ double h2plus_bf_per_pair(double wavelength_aa, double t) {
 }
 
 double h2plus_ff_per_pair(double wavelength_aa, double t) {
+  return h2plus_bf_per_pair(wavelength_aa, t) * h2plus_free_to_bound(wavelength_aa, t);
+}
+
+double h2plus_free_to_bound(double wavelength_aa, double t) {
   using namespace tables;
   int i = 0;
   const double x = std::clamp(std::log10(wavelength_aa), kH2PlusLogLambda[0], kH2PlusLogLambda[kH2PlusWavelengths - 1]);
@@ -50,7 +54,7 @@ double h2plus_ff_per_pair(double wavelength_aa, double t) {
   const double depth = kH2PlusWellDepth[i] + w * (kH2PlusWellDepth[i + 1] - kH2PlusWellDepth[i]);
   const double bound = lower_gamma_share_32(depth / (kBoltzmannEv * t));
   if (!(bound > 1e-12)) return 0.0;  // no depth fitted: no bound pairs to scale from
-  return h2plus_bf_per_pair(wavelength_aa, t) * (1.0 - bound) / bound;
+  return (1.0 - bound) / bound;
 }
 
 }  // namespace lte

@@ -40,4 +40,7 @@ double h2plus_equilibrium(double t);
 // included; the well depth interpolated linearly in log10 lambda.
 double h2plus_ff_per_pair(double wavelength_aa, double t);
 
+// The ratio of free-free to bound-free absorption, Q(3/2, D/kT) / P(3/2, D/kT).
+double h2plus_free_to_bound(double wavelength_aa, double t);
+
 }  // namespace lte

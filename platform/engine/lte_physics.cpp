@@ -135,7 +135,7 @@ ContinuumOpacity continuum_opacity(double wavelength_aa, const ContinuumState& s
   k.h_ff = per_neutral * (0.5 / ionisation) * ground * n_hi * stimulated;
 
   k.h2plus_bf = h2plus_bf_per_pair(wavelength_aa, t) * n_hi * state.n_hii * stimulated;
-  k.h2plus_ff = h2plus_ff_per_pair(wavelength_aa, t) * n_hi * state.n_hii * stimulated;
+  k.h2plus_ff = k.h2plus_bf * h2plus_free_to_bound(wavelength_aa, t);
   k.heminus_ff = state.n_hei > 0.0 ? heminus_ff_coefficient(wavelength_aa, t) * ne * kBoltzmann * t * state.n_hei : 0.0;
 
   const double vacuum = vacuum_wavelength(wavelength_aa);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "lte_blocks.hpp"
 #include "lte_damping.hpp"
@@ -43,6 +47,26 @@ void fill_atmos(const Atmosphere& atm, const Line& line, const Composition& comp
   }
   const double hydrogen = composition.per_hydrogen(1);
   for (int z = 1; z <= kMaxElement; ++z) atmos.abnum[z - 1] = composition.per_hydrogen(z) / hydrogen;
+}
+
+// Makes the kernel supply the memory pages of [begin, begin + bytes) at once. The records'
+// layout lets statsum and strongprep stride over a page per layer; in a process that runs
+// one line, taking those pages one fault at a time costs several times more than one
+// request for all of them. Kernels without the request (before Linux 5.14) refuse it and
+// the pages come by faults as before.
+void prefault(void* begin, std::size_t bytes) {
+#ifdef __linux__
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(begin) + bytes;
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
 }
 
 void fill_strong_line(const Line& line, const AtomicData& data) {
@@ -87,6 +111,10 @@ double helium_perturber_weight(double mass_amu) {
 void strong_line_opacity(const Atmosphere& atm, const Line& line, const Composition& composition,
                          const AtomicData& data, const std::array<LayerState, kMaxLayers>& layers,
                          int reference_layer, LineFormation& f) {
+  prefault(&linex.upart[0][0][0], sizeof linex.upart[0] * static_cast<std::size_t>(atm.nlayer));
+  prefault(&strong, sizeof strong);
+  prefault(&atmos, sizeof atmos);
+  prefault(&dummy, sizeof dummy.absden);
   fill_atmos(atm, line, composition, layers, reference_layer);
   fill_strong_line(line, data);
   // The line's reference value is its continuous opacity per cm at the reference layer,
