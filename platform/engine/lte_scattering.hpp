@@ -9,9 +9,10 @@
 // Auer's (1967) second-order boundary conditions, and the elimination in the form of
 // Rybicki & Hummer (1991, A&A 245, 171, appendix A), which keeps its accuracy for the
 // optically very thin top layers of a model. The linear equations are solved exactly (no
-// iteration), so the only error is that of the depth and angle discretisation; it is
-// below 1 % in S(0) = sqrt(eps) B of a scattering-dominated isothermal atmosphere down
-// to eps = 1e-4 on a grid of 5 points per decade of tau.
+// iteration), so the only error is that of the depth and angle discretisation: in
+// S(0) = sqrt(eps) B of a scattering-dominated isothermal atmosphere at most 0.6 % for eps
+// from 0.5 to 1e-6 on 8 layers per decade of tau (the spacing of a Kurucz model), 1.5 %
+// on 5 per decade.
 
 namespace lte {
 
