@@ -21,4 +21,14 @@ double vacuum_wavelength(double air_aa);
 // theta = 5040/T, theta held in 0.2 .. 2.0; 0 redward of the table.
 double metal_bf_sum(int species, double vacuum_aa, double t);
 
+// What the interpolation needs of the wavelength and temperature, computed once for all
+// species of a layer.
+struct BoundFreePoint {
+  double log_lambda = 0.0;
+  int first = 0;         // first of the four theta nodes
+  double lagrange[4] = {};  // their weights
+};
+BoundFreePoint bound_free_point(double vacuum_aa, double t);
+double metal_bf_sum(int species, const BoundFreePoint& point);
+
 }  // namespace lte

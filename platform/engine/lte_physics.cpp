@@ -138,10 +138,10 @@ ContinuumOpacity continuum_opacity(double wavelength_aa, const ContinuumState& s
   k.h2plus_ff = k.h2plus_bf * h2plus_free_to_bound(wavelength_aa, t);
   k.heminus_ff = state.n_hei > 0.0 ? heminus_ff_coefficient(wavelength_aa, t) * ne * kBoltzmann * t * state.n_hei : 0.0;
 
-  const double vacuum = vacuum_wavelength(wavelength_aa);
+  const BoundFreePoint point = bound_free_point(vacuum_wavelength(wavelength_aa), t);
   double metals = 0.0;
   for (int species = 0; species < tables::kMetalBoundFreeSpecies; ++species)
-    if (state.metal_per_u[species] > 0.0) metals += state.metal_per_u[species] * metal_bf_sum(species, vacuum, t);
+    if (state.metal_per_u[species] > 0.0) metals += state.metal_per_u[species] * metal_bf_sum(species, point);
   k.metal_bf = metals * stimulated;
 
   k.electron = kThomson * ne;
