@@ -13,6 +13,8 @@
 
 #include "common/recio.hpp"
 #include "lte_atomic_data.hpp"
+#include "lte_blocks.hpp"
+#include "lte_damping.hpp"
 #include "lte_fields.hpp"
 #include "lte_line_file.hpp"
 #include "lte_model_file.hpp"
@@ -97,6 +99,9 @@ void write_log_input(const lte::Atmosphere& atm, const lte::Line& line, const lt
   log_line("Line");
   log_line(format("  id %-5s  %s %s  wavelength %.3f A  species %.1f  chi %.3f eV  log gf %.3f", line.id.c_str(),
                   symbol.c_str(), roman(line.stage), line.wavelength, line.species, line.excitation, line.loggf));
+  static const char* const forms[] = {"none: 1.4 x Unsoeld's width, or broadfix's recipe", "C6", "log gamma6 at 10^4 K",
+                                      "Anstee-Barklem-O'Mara sigma.alpha", "factor on Unsoeld's width"};
+  log_line(format("  damping number %g (%s)", line.damping, forms[static_cast<int>(lte::damping_form(line.damping))]));
 }
 
 void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const lte::Synthesis& s,
@@ -113,6 +118,7 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   k.heminus_ff, k.metal_bf));
   log_line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering: S = (kB + sJ)/(k + s))",
                   k.electron, k.rayleigh));
+  log_line(format("  van der Waals C6 %.4e cm^6 s^-1", strong.c6[0]));
   log_line(format("  line-centre to continuum opacity %.4e  Doppler width %.4f A  damping a %.4e",
                   s.formation.kappa_line[r] * lte::voigt(s.formation.damping[r], 0.0) / s.formation.kappa_c[r],
                   s.formation.doppler[r], s.formation.damping[r]));
@@ -122,7 +128,8 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   sol.equivalent_width > 0 ? std::log10(sol.equivalent_width * 1e-3 / line.wavelength) : -99.0));
   log_line(format("  continuum flux F_lambda     %.5e erg s^-1 cm^-2 A^-1", s.flux_per_angstrom));
   log_line(format("  wavelength points           %d", sol.points));
-  log_line(format("  of them with scattering     %d (S = eps B + (1 - eps) J, Feautrier)", sol.scattering_solutions));
+  log_line(format("  fluxes solved with scattering %d (continuum and line; S = eps B + (1 - eps) J)",
+                  sol.scattering_solutions));
 }
 
 // Writes the whole of OUTPUT under another name and renames it, so that OUTPUT appears
