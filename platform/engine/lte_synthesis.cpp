@@ -98,7 +98,8 @@ Synthesis synthesize(const Atmosphere& atm, const Line& line, const AtomicData& 
   out.reference_layer = best;
   const LayerState& s = out.layers[best];
   ContinuumOpacity k = continuum_opacity(line.wavelength, s.continuum);
-  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.h2plus_bf, &k.h2plus_ff, &k.heminus_ff, &k.metal_bf, &k.electron, &k.rayleigh})
+  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.h2plus_bf, &k.h2plus_ff, &k.heminus_ff,
+                       &k.metal_bf, &k.electron, &k.rayleigh})
     *part /= s.density;
   out.reference_continuum = k;
   return out;

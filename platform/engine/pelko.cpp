@@ -99,8 +99,9 @@ void write_log_input(const lte::Atmosphere& atm, const lte::Line& line, const lt
   log_line("Line");
   log_line(format("  id %-5s  %s %s  wavelength %.3f A  species %.1f  chi %.3f eV  log gf %.3f", line.id.c_str(),
                   symbol.c_str(), roman(line.stage), line.wavelength, line.species, line.excitation, line.loggf));
-  static const char* const forms[] = {"none: 1.4 x Unsoeld's width, or broadfix's recipe", "C6", "log gamma6 at 10^4 K",
-                                      "Anstee-Barklem-O'Mara sigma.alpha", "factor on Unsoeld's width"};
+  static const char* const forms[] = {"none: 1.4 x Unsoeld's width, or broadfix's recipe", "C6",
+                                      "log gamma6 at 10^4 K", "Anstee-Barklem-O'Mara sigma.alpha",
+                                      "factor on Unsoeld's width"};
   log_line(format("  damping number %g (%s)", line.damping, forms[static_cast<int>(lte::damping_form(line.damping))]));
 }
 
