@@ -11,7 +11,7 @@
 // and Fe II agree. The mean lies below the solar iron abundance of Asplund et al. (2009),
 // 7.50, for two known reasons outside the engine: these widths run about 4 % below other
 // solar measurements of the same lines (worth -0.045 dex here: the widths raised by 4 %
-// give 7.457 and 7.484), and a 1D LTE model without the effects of 3D convection and
+// give 7.459 and 7.487), and a 1D LTE model without the effects of 3D convection and
 // departures from LTE underestimates Fe I abundances by a few hundredths of a dex.
 
 #include <gtest/gtest.h>
