@@ -38,8 +38,8 @@ Line parse_line(const std::vector<std::string>& records, const std::string& name
   const auto last = id.find_last_not_of(' ');
   line.id = last == std::string_view::npos ? std::string() : std::string(id.substr(0, last + 1));
 
-  std::array<double, 4> v{};
-  const NumberScan scan = scan_numbers(columns(record, 6, 80), v.data(), 4);
+  std::array<double, 6> v{};
+  const NumberScan scan = scan_numbers(columns(record, 6, 80), v.data(), 6);
   if (scan.count < 4)
     throw InputError(name + " record 2: expected wavelength, species code, excitation potential and "
                             "log gf from column 6");
@@ -47,6 +47,7 @@ Line parse_line(const std::vector<std::string>& records, const std::string& name
   line.species = v[1];
   line.excitation = v[2];
   line.loggf = v[3];
+  if (scan.count == 6) line.damping = v[5];
   return line;
 }
 

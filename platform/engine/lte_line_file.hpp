@@ -15,14 +15,17 @@ struct Line {
   double species = 0;      // atomic number + (ionisation stage - 1) / 10
   double excitation = 0;   // lower-level excitation potential, eV
   double loggf = 0;
+  double damping = 0;      // van der Waals damping number, 0 when absent (lte_damping.hpp)
   int element = 0;         // atomic number (integer part of the species code)
   int stage = 0;           // 1 neutral, 2 singly ionised, 3 doubly ionised
 };
 
-// Reads the line record (record 2): identifier in columns 1-5, then wavelength, species
-// code, excitation potential and log gf in free format from column 6 (an observed
-// equivalent width after them is ignored). Throws InputError when the record is missing
-// or does not hold those four numbers.
+// Reads the line record (record 2): identifier in columns 1-5, then in free format from
+// column 6 to column 80 the wavelength, species code, excitation potential and log gf, the
+// observed equivalent width (which the engine does not need) and, optionally, the van der
+// Waals damping number (lte_damping.hpp), 0 when absent; the drivers read only the first
+// five numbers. Reading stops at the first word that is not a number. Throws InputError
+// when the record is missing or does not hold the first four numbers.
 Line parse_line(const std::vector<std::string>& records, const std::string& name);
 
 Line read_line_file(const std::string& path);

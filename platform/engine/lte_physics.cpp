@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "lte_h2plus.hpp"
+#include "lte_heminus.hpp"
+#include "lte_metal_bf.hpp"
+
 namespace lte {
 
 namespace {
@@ -95,8 +99,12 @@ double hminus_per_neutral_h(double t, double ne, double u_hi) {
          std::exp(kHMinusBindingEv / (kBoltzmannEv * t));
 }
 
-ContinuumOpacity continuum_opacity(double wavelength_aa, double t, double ne, double n_hi, double u_hi) {
+ContinuumOpacity continuum_opacity(double wavelength_aa, const ContinuumState& state) {
   ContinuumOpacity k;
+  const double t = state.t;
+  const double ne = state.ne;
+  const double n_hi = state.n_hi;
+  const double u_hi = state.u_hi;
   const double wavelength_cm = wavelength_aa * 1.0e-8;
   const double stimulated = -std::expm1(-kHcOverK / (wavelength_cm * t));
   const double kt_ev = kBoltzmannEv * t;
@@ -125,6 +133,16 @@ ContinuumOpacity continuum_opacity(double wavelength_aa, double t, double ne, do
   const double per_neutral = 2.0 / u_hi * kAlpha0 * l3;
   k.h_bf = per_neutral * levels * n_hi * stimulated;
   k.h_ff = per_neutral * (0.5 / ionisation) * ground * n_hi * stimulated;
+
+  k.h2plus_bf = h2plus_bf_per_pair(wavelength_aa, t) * n_hi * state.n_hii * stimulated;
+  k.h2plus_ff = k.h2plus_bf * h2plus_free_to_bound(wavelength_aa, t);
+  k.heminus_ff = state.n_hei > 0.0 ? heminus_ff_coefficient(wavelength_aa, t) * ne * kBoltzmann * t * state.n_hei : 0.0;
+
+  const BoundFreePoint point = bound_free_point(vacuum_wavelength(wavelength_aa), t);
+  double metals = 0.0;
+  for (int species = 0; species < tables::kMetalBoundFreeSpecies; ++species)
+    if (state.metal_per_u[species] > 0.0) metals += state.metal_per_u[species] * metal_bf_sum(species, point);
+  k.metal_bf = metals * stimulated;
 
   k.electron = kThomson * ne;
 

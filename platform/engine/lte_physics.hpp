@@ -3,6 +3,8 @@
 // Physical constants and the local physics of an LTE photosphere: Planck function,
 // Saha equation, continuous opacities, Voigt function and exponential integrals.
 
+#include "lte_tables.hpp"
+
 namespace lte {
 
 // CGS units, CODATA 2018.
@@ -38,14 +40,34 @@ struct ContinuumOpacity {
   double hminus_ff = 0;  // H- free-free (John 1988), which contains stimulated emission
   double h_bf = 0;       // neutral hydrogen, hydrogenic cross-sections, Gaunt factor 1
   double h_ff = 0;       // neutral hydrogen free-free, Gaunt factor 1
+  double h2plus_bf = 0;  // H2+ photodissociation (Stancil 1994), stimulated emission removed
+  double h2plus_ff = 0;  // H + H+ free-free (lte_h2plus.hpp), the same
+  double heminus_ff = 0;  // He- free-free (lte_heminus.hpp), which contains stimulated emission
+  double metal_bf = 0;   // C I, Mg I, Al I, Si I, Ca I, Fe I (lte_metal_bf.hpp), stimulated emission removed
   double electron = 0;   // Thomson scattering
   double rayleigh = 0;   // Rayleigh scattering by neutral hydrogen
-  double total() const { return hminus_bf + hminus_ff + h_bf + h_ff + electron + rayleigh; }
+  double absorption() const {
+    return hminus_bf + hminus_ff + h_bf + h_ff + h2plus_bf + h2plus_ff + heminus_ff + metal_bf;
+  }
+  double scattering() const { return electron + rayleigh; }
+  double total() const { return absorption() + scattering(); }
 };
 
-// wavelength in A, t in K, ne and n_hi (neutral hydrogen, all levels) in cm^-3, u_hi the
-// partition function of neutral hydrogen.
-ContinuumOpacity continuum_opacity(double wavelength_aa, double t, double ne, double n_hi, double u_hi);
+// What the continuous opacity at one depth point depends on. Number densities in cm^-3.
+struct ContinuumState {
+  double t = 0;     // K
+  double ne = 0;
+  double n_hi = 0;  // neutral hydrogen, all levels
+  double u_hi = 2;  // its partition function
+  double n_hii = 0;  // protons
+  double n_hei = 0;  // neutral helium
+  // n / U of the neutral stage of each species of the metal bound-free tables, in the
+  // order of tables::kMetalBoundFree.
+  double metal_per_u[tables::kMetalBoundFreeSpecies] = {};
+};
+
+// wavelength in A (air above 2000 A).
+ContinuumOpacity continuum_opacity(double wavelength_aa, const ContinuumState& state);
 
 // H- photodetachment cross-section in cm^2 (zero beyond the threshold at 1.6419 micron).
 double hminus_bf_cross_section(double wavelength_aa);

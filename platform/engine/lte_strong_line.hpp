@@ -1,11 +1,11 @@
 #pragma once
 
 // The line's opacity through the engine's shared records and the routines linked into
-// the engine: the engine fills `atmos`, its line's row of `linetab` and strong line 1,
-// has statsum fill the element's row of `upart` and strongprep prepare the line, and
-// takes the line-centre opacity, Doppler width and damping parameter of every layer back
-// from `strong`. Per-line data that the engine may add later (its own damping constants,
-// more absorbers) enter here, through the members of `strong`.
+// the engine: the engine fills `atmos`, its line's `linetab` entry at the reference layer
+// and strong line 1, has statsum fill the element's row of `upart` and strongprep prepare
+// the line, and takes the line-centre opacity, Doppler width and damping parameter of
+// every layer back from `strong`. The line's van der Waals damping enters through `strong`'s `c6`
+// (lte_damping.hpp).
 
 #include <array>
 
@@ -27,10 +27,11 @@ inline constexpr int kLogUnit = 61;
 // widened to double (Ca II is 20.100000381469727).
 double linked_code(double species);
 
-// Unsoeld's van der Waals interaction constant C6 (cgs, hydrogen as perturber) of a line
-// of stage `stage` from the ionisation energy of that stage and the lower level's
-// excitation potential (eV).
-double unsoeld_c6(double ionisation_ev, double lower_ev, double wavelength_aa, int stage);
+// Weight of a neutral helium atom as a van der Waals perturber, relative to a hydrogen
+// atom, for an absorber of mass_amu: Unsoeld's C6 goes as the perturber's dipole
+// polarisability (4.5 a0^3 for H, 1.383 a0^3 for He) and the width as C6^0.4 v^0.6, v the
+// mean relative speed.
+double helium_perturber_weight(double mass_amu);
 
 // Sets f.kappa_line (per gram, at H = 1), f.doppler and f.damping for `line` (checked by
 // check_line). Needs f.kappa_c and the layer states of every layer; reference_layer

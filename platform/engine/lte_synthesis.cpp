@@ -7,16 +7,21 @@
 namespace lte {
 
 double stage_fraction(const AtomicData& data, int z, int stage, double t, double ne, double* u_stage) {
+  return stage_fraction(data, z, stage, t, AtomicData::partition_point(t), ne, u_stage);
+}
+
+double stage_fraction(const AtomicData& data, int z, int stage, double t, const PartitionPoint& point, double ne,
+                      double* u_stage) {
   std::array<double, kMaxStage + 1> u{};
   std::array<double, kMaxStage + 1> relative{};
   relative[1] = 1.0;
-  u[1] = data.partition(z, 1, t);
+  u[1] = data.partition(z, 1, point);
   double total = 1.0;
   int top = 1;
   for (int s = 2; s <= kMaxStage; ++s) {
     const double chi = data.ionisation_energy(z, s - 1);
     if (!data.has_partition(z, s) || chi <= 0.0) break;
-    u[s] = data.partition(z, s, t);
+    u[s] = data.partition(z, s, point);
     relative[s] = relative[s - 1] * saha_ratio(u[s - 1], u[s], chi, t, ne);
     total += relative[s];
     top = s;
@@ -47,14 +52,30 @@ LineFormation line_formation(const Atmosphere& atm, const Line& line, const Comp
     const double t = atm.temperature[i];
     const double ne = atm.electrons[i];
     LayerState& s = states[i];
+    const PartitionPoint point = AtomicData::partition_point(t);
     s.nuclei_per_reference = (atm.pressure[i] / (kBoltzmann * t) - ne) / per_reference;
     s.density = s.nuclei_per_reference * mass_per_reference;
     s.hydrogen = a_h * s.nuclei_per_reference;
-    s.neutral_h = s.hydrogen * stage_fraction(data, 1, 1, t, ne, &s.u_neutral_h);
-    s.neutral_he = a_he * s.nuclei_per_reference * stage_fraction(data, 2, 1, t, ne, nullptr);
+    s.neutral_h = s.hydrogen * stage_fraction(data, 1, 1, t, point, ne, &s.u_neutral_h);
+    s.neutral_he = a_he * s.nuclei_per_reference * stage_fraction(data, 2, 1, t, point, ne, nullptr);
 
-    const ContinuumOpacity kc = continuum_opacity(line.wavelength, t, ne, s.neutral_h, s.u_neutral_h);
+    ContinuumState& c = s.continuum;
+    c.t = t;
+    c.ne = ne;
+    c.n_hi = s.neutral_h;
+    c.u_hi = s.u_neutral_h;
+    c.n_hii = s.hydrogen - s.neutral_h;
+    c.n_hei = s.neutral_he;
+    for (int k = 0; k < tables::kMetalBoundFreeSpecies; ++k) {
+      const int z = tables::kMetalBoundFree[k].z;
+      double u = 0.0;
+      const double share = stage_fraction(data, z, tables::kMetalBoundFree[k].stage, t, point, ne, &u);
+      c.metal_per_u[k] = u > 0.0 ? composition.per_hydrogen(z) * s.nuclei_per_reference * share / u : 0.0;
+    }
+
+    const ContinuumOpacity kc = continuum_opacity(line.wavelength, c);
     f.kappa_c[i] = kc.total() / s.density;
+    f.scattering[i] = kc.scattering() / s.density;
     f.rhox[i] = atm.rhox[i];
     f.source[i] = planck_lambda(wavelength_cm, t);
   }
@@ -76,9 +97,10 @@ Synthesis synthesize(const Atmosphere& atm, const Line& line, const AtomicData& 
   const int best = reference_layer(out.solution.tau_c, atm.nlayer);
   out.reference_layer = best;
   const LayerState& s = out.layers[best];
-  ContinuumOpacity k = continuum_opacity(line.wavelength, atm.temperature[best], atm.electrons[best], s.neutral_h,
-                                         s.u_neutral_h);
-  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.electron, &k.rayleigh}) *part /= s.density;
+  ContinuumOpacity k = continuum_opacity(line.wavelength, s.continuum);
+  for (double* part : {&k.hminus_bf, &k.hminus_ff, &k.h_bf, &k.h_ff, &k.h2plus_bf, &k.h2plus_ff, &k.heminus_ff,
+                       &k.metal_bf, &k.electron, &k.rayleigh})
+    *part /= s.density;
   out.reference_continuum = k;
   return out;
 }

@@ -17,6 +17,8 @@ namespace lte {
 // Share of element z in stage `stage` from the Saha equation over the stages that have
 // data (up to doubly ionised); *u_stage receives that stage's partition function.
 double stage_fraction(const AtomicData& data, int z, int stage, double t, double ne, double* u_stage);
+double stage_fraction(const AtomicData& data, int z, int stage, double t, const PartitionPoint& point, double ne,
+                      double* u_stage);
 
 // Number densities at one depth point. The gas is taken as atoms, ions and electrons
 // only (no molecules): nuclei = P/kT - n_e, shared out by the composition.
@@ -27,6 +29,7 @@ struct LayerState {
   double neutral_h = 0;             // cm^-3
   double u_neutral_h = 0;           // partition function of H I
   double neutral_he = 0;            // cm^-3
+  ContinuumState continuum;         // what the continuous opacity depends on
 };
 
 struct Synthesis {

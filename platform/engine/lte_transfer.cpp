@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lte_physics.hpp"
+#include "lte_scattering.hpp"
 
 namespace lte {
 
@@ -44,6 +45,41 @@ std::array<double, kMaxLayers> continuum_depth(const LineFormation& f) {
   return tau;
 }
 
+FluxSolver::FluxSolver(const LineFormation& f) : f_(f) {
+  const std::array<double, kMaxLayers> tau_c = continuum_depth(f);
+  used_ = f.nlayer;
+  for (int i = 0; i < f.nlayer; ++i)
+    if (tau_c[i] > kOpaque) {
+      used_ = i + 1;
+      break;
+    }
+  for (int i = 0; i < f.nlayer; ++i)
+    if (f.scattering[i] > 0.0) scatters_ = true;
+}
+
+double FluxSolver::flux(double dl, bool with_line) {
+  // With scattering the source function needs the layers down to where the radiation
+  // is thermalised, tau sqrt(eps) above 50, since light from below the flux integral's
+  // depth still reaches the layers above it; all layers if that depth is not reached.
+  std::array<double, kMaxLayers> tau{};
+  std::array<double, kMaxLayers> eps{};
+  double k_prev = 0.0;
+  int n = 0;
+  for (int i = 0; i < f_.nlayer; ++i) {
+    double k = f_.kappa_c[i];
+    if (with_line && f_.kappa_line[i] > 0.0) k += f_.kappa_line[i] * voigt(f_.damping[i], dl / f_.doppler[i]);
+    tau[i] = i == 0 ? k * f_.rhox[0] : tau[i - 1] + 0.5 * (k + k_prev) * (f_.rhox[i] - f_.rhox[i - 1]);
+    eps[i] = 1.0 - f_.scattering[i] / k;
+    k_prev = k;
+    n = i + 1;
+    if (n >= used_ && (!scatters_ || tau[i] * std::sqrt(eps[i]) > kOpaque)) break;
+  }
+  if (!scatters_) return emergent_flux(used_, tau.data(), f_.source.data());
+  std::array<double, kMaxLayers> source{};
+  if (scattering_source(n, tau.data(), eps.data(), f_.source.data(), source.data())) ++solutions_;
+  return emergent_flux(used_, tau.data(), source.data());
+}
+
 int reference_layer(const std::array<double, kMaxLayers>& tau_c, int nlayer) {
   int best = 0;
   for (int i = 1; i < nlayer; ++i)
@@ -66,16 +102,11 @@ LineSolution solve_line(const LineFormation& f, const WavelengthGrid& grid) {
 
   // The continuum goes through the same arithmetic as the line with zero line opacity,
   // so that a vanishing line gives exactly zero depth.
+  FluxSolver solver(f);
   auto flux_at = [&](double dl, bool with_line) {
-    std::array<double, kMaxLayers> tau{};
-    double k_prev = 0.0;
-    for (int i = 0; i < used; ++i) {
-      double k = f.kappa_c[i];
-      if (with_line && f.kappa_line[i] > 0.0) k += f.kappa_line[i] * voigt(f.damping[i], dl / f.doppler[i]);
-      tau[i] = i == 0 ? k * f.rhox[0] : tau[i - 1] + 0.5 * (k + k_prev) * (f.rhox[i] - f.rhox[i - 1]);
-      k_prev = k;
-    }
-    return emergent_flux(used, tau.data(), f.source.data());
+    const double flux = solver.flux(dl, with_line);
+    sol.scattering_solutions = solver.solutions();
+    return flux;
   };
 
   const double fc = flux_at(0.0, false);

@@ -16,20 +16,24 @@ struct LineFormation {
   double wavelength = 0.0;                      // A; bounds the wavelength range scanned
   std::array<double, kMaxLayers> rhox{};        // column mass, g cm^-2, increasing
   std::array<double, kMaxLayers> kappa_c{};     // continuous opacity, cm^2 g^-1
+  std::array<double, kMaxLayers> scattering{};  // its scattering part, same unit
   std::array<double, kMaxLayers> kappa_line{};  // line opacity at H = 1, cm^2 g^-1
   std::array<double, kMaxLayers> doppler{};     // Doppler width, A
   std::array<double, kMaxLayers> damping{};     // Voigt damping parameter a
   std::array<double, kMaxLayers> source{};      // source function, any intensity unit
 };
 // The line opacity at distance dl (A) from the line centre is
-// kappa_line * voigt(damping, dl / doppler); the source function is the same in the line
-// and the continuum (LTE, scattering counted as absorption).
+// kappa_line * voigt(damping, dl / doppler), pure absorption; `source` is the Planck
+// function. Where the continuum scatters, the source function at each wavelength is
+// eps B + (1 - eps) J with eps = 1 - scattering / (kappa_c + line opacity)
+// (lte_scattering.hpp).
 
 struct LineSolution {
   double equivalent_width = 0.0;  // mA
   double continuum_flux = 0.0;    // F = 2 pi Integral S E_2 dtau, in the unit of source
   double central_depth = 0.0;     // 1 - F/Fc at the line centre
   int points = 0;                 // wavelengths at which the flux was solved
+  int scattering_solutions = 0;   // wavelengths whose source function includes scattering
   std::array<double, kMaxLayers> tau_c{};  // continuum optical depth of each layer
 };
 
@@ -44,6 +48,23 @@ int reference_layer(const std::array<double, kMaxLayers>& tau_c, int nlayer);
 // layers, constant above the first and continued linearly below the last; exact for such
 // an S, which is what makes the flux integral reduce to a sum over E_4.
 double emergent_flux(int n, const double* tau, const double* source);
+
+// The emergent flux of a line formation at distance dl (A) from the line centre, or of
+// the continuum alone: optical depths by the trapezoidal rule in RHOX, the source
+// function with scattering (lte_scattering.hpp) over all layers, the flux integral over
+// the layers down to continuum optical depth 50 (deeper ones cannot change it).
+class FluxSolver {
+ public:
+  explicit FluxSolver(const LineFormation& f);
+  double flux(double dl, bool with_line);
+  int solutions() const { return solutions_; }  // fluxes whose S includes scattering
+
+ private:
+  const LineFormation& f_;
+  int used_ = 0;
+  bool scatters_ = false;
+  int solutions_ = 0;
+};
 
 // The wavelength grid on one side of the symmetric profile: even steps through the core,
 // then steps growing geometrically into the wings (but not while the depth still changes

@@ -13,6 +13,8 @@
 
 #include "common/recio.hpp"
 #include "lte_atomic_data.hpp"
+#include "lte_blocks.hpp"
+#include "lte_damping.hpp"
 #include "lte_fields.hpp"
 #include "lte_line_file.hpp"
 #include "lte_model_file.hpp"
@@ -97,6 +99,10 @@ void write_log_input(const lte::Atmosphere& atm, const lte::Line& line, const lt
   log_line("Line");
   log_line(format("  id %-5s  %s %s  wavelength %.3f A  species %.1f  chi %.3f eV  log gf %.3f", line.id.c_str(),
                   symbol.c_str(), roman(line.stage), line.wavelength, line.species, line.excitation, line.loggf));
+  static const char* const forms[] = {"none: 1.4 x Unsoeld's width, or broadfix's recipe", "C6",
+                                      "log gamma6 at 10^4 K", "Anstee-Barklem-O'Mara sigma.alpha",
+                                      "factor on Unsoeld's width"};
+  log_line(format("  damping number %g (%s)", line.damping, forms[static_cast<int>(lte::damping_form(line.damping))]));
 }
 
 void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const lte::Synthesis& s,
@@ -109,8 +115,11 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   atm.temperature[r], std::log10(atm.rhox[r])));
   log_line(format("  opacity cm^2/g: total %.4e  H- bf %.4e  H- ff %.4e  H bf %.4e  H ff %.4e", k.total(),
                   k.hminus_bf, k.hminus_ff, k.h_bf, k.h_ff));
-  log_line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering taken as absorption, S = B)",
+  log_line(format("                  H2+ bf %.4e  H2+ ff %.4e  He- ff %.4e  metal bf %.4e", k.h2plus_bf, k.h2plus_ff,
+                  k.heminus_ff, k.metal_bf));
+  log_line(format("                  electron scattering %.4e  H Rayleigh %.4e (scattering: S = (kB + sJ)/(k + s))",
                   k.electron, k.rayleigh));
+  log_line(format("  van der Waals C6 %.4e cm^6 s^-1", strong.c6[0]));
   log_line(format("  line-centre to continuum opacity %.4e  Doppler width %.4f A  damping a %.4e",
                   s.formation.kappa_line[r] * lte::voigt(s.formation.damping[r], 0.0) / s.formation.kappa_c[r],
                   s.formation.doppler[r], s.formation.damping[r]));
@@ -120,6 +129,8 @@ void write_log_result(const lte::Atmosphere& atm, const lte::Line& line, const l
                   sol.equivalent_width > 0 ? std::log10(sol.equivalent_width * 1e-3 / line.wavelength) : -99.0));
   log_line(format("  continuum flux F_lambda     %.5e erg s^-1 cm^-2 A^-1", s.flux_per_angstrom));
   log_line(format("  wavelength points           %d", sol.points));
+  log_line(format("  fluxes solved with scattering %d (continuum and line; S = eps B + (1 - eps) J)",
+                  sol.scattering_solutions));
 }
 
 // Writes the whole of OUTPUT under another name and renames it, so that OUTPUT appears

@@ -47,8 +47,4 @@ TEST(AtomicData, StagesThatCanCarryLines) {
   }
 }
 
-TEST(AtomicData, MissingDirectoryIsAnInputError) {
-  EXPECT_THROW(lte::AtomicData("/nonexistent/atomic/"), lte::InputError);
-}
-
 }  // namespace

@@ -113,6 +113,17 @@ TEST_P(EwfindFailure, ExitsNonZeroWithMessageAndNoOutput) {
   EXPECT_NE(enginetest::read_file(dir.file("logfile")).find("FAILED"), std::string::npos);
 }
 
+TEST(Ewfind, CarriesItsTablesAndLinksStatically) {
+  // The tables are compiled in: the executable names no table file. And it is linked
+  // statically (no program interpreter), except in sanitizer builds.
+  const std::string program = enginetest::read_file(EWFIND_PATH);
+  EXPECT_EQ(program.find("atomic_partition.dat"), std::string::npos);
+  EXPECT_EQ(program.find("_bf_lte.txt"), std::string::npos);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(program.find("/ld-linux"), std::string::npos);
+#endif
+}
+
 ModelRecipe count_64() {
   ModelRecipe recipe = iron_model();
   recipe.count = 64;

@@ -192,7 +192,7 @@ TEST(ContinuousOpacity, HMinusPerHydrogenMatchesGrayConstant) {
 
 TEST(ContinuousOpacity, SourcesCombineWithStimulatedEmission) {
   const double lambda = 6000.0, t = 6000.0, ne = 3e13, nh = 1e17, u = 2.0;
-  const lte::ContinuumOpacity k = lte::continuum_opacity(lambda, t, ne, nh, u);
+  const lte::ContinuumOpacity k = lte::continuum_opacity(lambda, {.t = t, .ne = ne, .n_hi = nh, .u_hi = u});
   const double stimulated = 1.0 - std::exp(-1.4387768775 / (lambda * 1e-8 * t));
   EXPECT_NEAR(k.hminus_bf / (lte::hminus_bf_cross_section(lambda) * lte::hminus_per_neutral_h(t, ne, u) * nh * stimulated),
               1.0, 1e-12);
@@ -213,7 +213,7 @@ TEST(ContinuousOpacity, HydrogenBoundFreeMatchesDirectLevelSum) {
       for (int n = n0; n < 2000; ++n) sum += std::exp(-13.598434 * (1.0 - 1.0 / (double(n) * n)) / kt_ev) / std::pow(n, 3);
       const double stimulated = 1.0 - std::exp(-1.4387768775 / (lambda * 1e-8 * t));
       const double expected = 1.0449e-26 * std::pow(lambda, 3) * sum * stimulated;  // per H atom, U = 2
-      const lte::ContinuumOpacity k = lte::continuum_opacity(lambda, t, 1e10, 1.0, 2.0);
+      const lte::ContinuumOpacity k = lte::continuum_opacity(lambda, {.t = t, .ne = 1e10, .n_hi = 1.0, .u_hi = 2.0});
       EXPECT_NEAR(k.h_bf / expected, 1.0, 2e-3) << lambda << " A, " << t << " K";
     }
   }
