@@ -4,9 +4,9 @@
 // name. Their byte layouts are fixed by the engine interface: little-endian, doubles of 8
 // and 32-bit integers of 4 bytes, arrays with the first index varying fastest. Bytes that
 // no linked routine uses are kept as padding. The engine defines the records
-// (lte_blocks.cpp); for every run it fills `atmos`, strong line 1 and the line's row of
-// `linetab`, and empties `mol` and `iso` (lte_strong_line.cpp); the rest is zero until a
-// caller uses it.
+// (lte_blocks.cpp); for every run it fills `atmos`, strong line 1 and the line's entry of
+// `linetab` at the reference layer jref, and empties `mol` and `iso` (lte_strong_line.cpp);
+// the rest is zero until a caller uses it.
 //
 // An array member (M, N, K) is stored as the C array [K][N][M]. Called with the
 // interface's 1-based indices in its own order, it gives that element: strong.adamp(3, 2)
