@@ -72,3 +72,30 @@ TEST(Example, EwmatchRecoversTheAbundancesAndEwmatchlinkedAgrees) {
 }
 
 }  // namespace
+
+// A line list can carry the engine's damping number: ewmatch reads the
+// first five numbers of a free-format record and hands the whole record to
+// the engine in "INPUT", whose sixth number the engine reads. The same
+// saturated line three times: without a damping number, with 1.4 (a factor
+// on Unsöld's width, the engine's default, so the same abundance), and
+// with 3.0 (broader wings: the observed width is met at a lower abundance).
+TEST(Example, TheLineRecordCarriesTheEnginesDampingNumber) {
+    const std::string example = EXAMPLE_DIR;
+    progtest::WorkDir dir;
+    const std::string line = "FeI    4919.001  26.0  2.865  -0.342  125.5";
+    dir.write("vek.lines", "one line, three damping numbers\n" + line + "\n" + line + "  1.4\n" + line + "  3.0\n");
+    progtest::Options options;
+    options.stdin_text = progtest::slurp(example + "/boxes.dat");
+    options.path_prepend = {ENGINE_DIR};
+    auto r = progtest::run(EWMATCH, dir, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = progtest::lines_of(r.out);
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    double abund[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(rows[2 + i].size(), 54u) << rows[2 + i];
+        abund[i] = std::stod(rows[2 + i].substr(38, 8));
+    }
+    EXPECT_EQ(rows[2], rows[3]);
+    EXPECT_LT(abund[2], abund[0] - 0.02) << r.out;
+}
