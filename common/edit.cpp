@@ -1,5 +1,6 @@
 #include "common/edit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -301,6 +302,16 @@ void edit_e(std::string& out, double value, int w, int d, int scale) {
   *p = static_cast<char>('0' + ue % 10);
 }
 
+// Whether a (with e digits before the point) rounded to `decimals` decimals
+// has e + 1 digits before the point, i.e. reaches 10^e.
+bool carries_to_new_digit(double a, int decimals, int e) {
+  char buf[kMaxIntDigits + 40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return false;
+  const auto point = static_cast<int>(std::find(buf, r.ptr, '.') - buf);
+  return e == 0 ? buf[0] != '0' : point > e;
+}
+
 void edit_g(std::string& out, double value, int w, int d, int scale) {
   if (w <= 0) return;
   if (!std::isfinite(value)) {
@@ -315,6 +326,9 @@ void edit_g(std::string& out, double value, int w, int d, int scale) {
     } else if (a >= 0.1) {  // no double lies between 0.1 and double(0.1)
       const int e = digits_before_point(a);
       if (e <= d) decimals = d - e;  // same as a < 10^d
+      // Rounding to d significant digits can carry into a new leading digit
+      // (0.999998 to 5 digits is 1.0000): one decimal fewer keeps d digits.
+      if (decimals > 0 && carries_to_new_digit(a, decimals, e)) --decimals;
     }
   }
   if (decimals < 0) {

@@ -224,7 +224,15 @@ TEST(EditG, FixedOrExponentByMagnitude) {
       {1.0e6, 12, 5, 0, " 0.10000E+07"},
       {1000.0, 10, 3, 0, " 0.100E+04"},
       {999.9, 10, 3, 0, " 1000.    "},
-      // The fixed form chosen on the unrounded value may gain a digit.
+      // Rounding to d significant digits that carries into a new leading digit
+      // leaves one decimal fewer, so that d digits still show.
+      {0.999998, 12, 5, 0, "  1.0000    "},
+      {9.99996, 12, 5, 0, "  10.000    "},
+      {-0.9999999, 13, 6, 0, " -1.00000    "},
+      {0.9999949, 12, 5, 0, " 0.99999    "},
+      {99.96, 10, 3, 0, "  100.    "},
+      // With no decimal left to give, the fixed form chosen on the unrounded
+      // value gains a digit.
       {99999999.7, 15, 8, 0, " 100000000.    "},
       {99999999.7, 14, 8, 0, "100000000.    "},
       {99999999.7, 13, 8, 0, "*********    "},
