@@ -180,8 +180,17 @@ TEST_F(CalculatorTest, GridTemperatureWalksBothGridsInStep) {
 }
 
 TEST_F(CalculatorTest, TwoStepsOfTheStarsColourGiveTheEarlierTemperature) {
-    // 8000 and 9000 K have the same colour 0.1 in both grids: the crossing
-    // would be 0 / 0.
+    // 7000 and 8000 K both have the star's colour 0.1 in both grids: the
+    // crossing between these two steps would be 0 / 0; the earlier step's
+    // Teff stands.
+    const auto level = rows({{7000, 2, 0, 0.100}, {7000, 4, 0, 0.100}, {8000, 2, 0, 0.100}, {8000, 4, 0, 0.100},
+                             {9000, 2, 0, -0.100}, {9000, 4, 0, -0.100}});
+    load(level, level);
+    float earlier = 0;
+    get_kurucz_teff(0.1f, 3.0f, earlier);
+    EXPECT_EQ(earlier, 7000.0f);
+    // 8000 and 9000 K share the colour 0.1, but coming from 7000 K (0.3) the
+    // walk crosses at the 8000 K step with the factor 0.
     const auto flat = rows({{7000, 2, 0, 0.300}, {7000, 4, 0, 0.300}, {8000, 2, 0, 0.100}, {8000, 4, 0, 0.100},
                             {9000, 2, 0, 0.100}, {9000, 4, 0, 0.100}, {10000, 2, 0, -0.100}, {10000, 4, 0, -0.100}});
     load(flat, flat);
