@@ -1,6 +1,5 @@
 #include "common/edit.hpp"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -157,6 +156,18 @@ std::size_t fixed_digits(char* buf, std::size_t cap, double a, int d, int k) {
   return keep;
 }
 
+// Whether a, with e digits before the point, rounded to `decimals` decimals as
+// a fixed field prints it, reaches 10^e. A double of at least 0.1 is a multiple
+// of 2^-56, so from 56 decimals on it is printed exactly and cannot carry.
+bool carries_to_new_digit(double a, int decimals, int e) {
+  constexpr int kExactFromTenth = 56;
+  if (decimals >= kExactFromTenth) return false;
+  char buf[kMaxIntDigits + kExactFromTenth + 8];
+  const std::size_t n = fixed_digits(buf, sizeof buf, a, decimals, 0);
+  const auto int_digits = static_cast<int>(n) - decimals;
+  return e == 0 ? buf[0] != '0' : int_digits > e;
+}
+
 // Fw.d with kP into exactly w columns.
 void fixed_field(std::string& out, double v, int w, int d, int k) {
   if (w <= 0) return;
@@ -300,16 +311,6 @@ void edit_e(std::string& out, double value, int w, int d, int scale) {
   }
   *p++ = static_cast<char>('0' + ue / 10 % 10);
   *p = static_cast<char>('0' + ue % 10);
-}
-
-// Whether a (with e digits before the point) rounded to `decimals` decimals
-// has e + 1 digits before the point, i.e. reaches 10^e.
-bool carries_to_new_digit(double a, int decimals, int e) {
-  char buf[kMaxIntDigits + 40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return false;
-  const auto point = static_cast<int>(std::find(buf, r.ptr, '.') - buf);
-  return e == 0 ? buf[0] != '0' : point > e;
 }
 
 void edit_g(std::string& out, double value, int w, int d, int scale) {
