@@ -1,6 +1,5 @@
 #include "common/edit.hpp"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,11 +24,6 @@ constexpr std::size_t kMaxIntDigits = 312;
 // Below 2^53 every double >= 1 has at most 52 binary fraction digits, so 52
 // decimals print it exactly.
 constexpr int kExactDecimals = 52;
-
-// Powers of ten that are exact doubles.
-constexpr std::array<double, 23> kPow10 = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A w-wide field being written at the end of `out`, plus scratch space for
 // the digits that go into it.
@@ -82,19 +76,6 @@ void put_nonfinite(std::string& out, double v, int w) {
   }
   out.append(uw - text.size(), ' ');
   out.append(text);
-}
-
-// Number of digits before the point of a >= 0 (0 when a < 1), from the
-// unrounded value.
-int digits_before_point(double a) {
-  if (a < 1.0) return 0;
-  for (int j = 1; j < static_cast<int>(kPow10.size()); ++j) {
-    if (a < kPow10[static_cast<std::size_t>(j)]) return j;
-  }
-  // a >= 1e22 > 2^53 is an integer, so printing it without decimals is exact.
-  char buf[kMaxIntDigits];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 0);
-  return static_cast<int>(r.ptr - buf);
 }
 
 // Digits of a * 10^k rounded to d decimals, as the integer S with
@@ -156,16 +137,21 @@ std::size_t fixed_digits(char* buf, std::size_t cap, double a, int d, int k) {
   return keep;
 }
 
-// Whether a, with e digits before the point, rounded to `decimals` decimals as
-// a fixed field prints it, reaches 10^e. A double of at least 0.1 is a multiple
-// of 2^-56, so from 56 decimals on it is printed exactly and cannot carry.
-bool carries_to_new_digit(double a, int decimals, int e) {
-  constexpr int kExactFromTenth = 56;
-  if (decimals >= kExactFromTenth) return false;
-  char buf[kMaxIntDigits + kExactFromTenth + 8];
-  const std::size_t n = fixed_digits(buf, sizeof buf, a, decimals, 0);
-  const auto int_digits = static_cast<int>(n) - decimals;
-  return e == 0 ? buf[0] != '0' : int_digits > e;
+// A double's exact decimal expansion has at most 767 significant digits, so
+// rounding to that many or more changes nothing.
+constexpr int kExactSignificant = 767;
+
+// Exponent x of a > 0 written as 0.ddd * 10^x after rounding to d significant
+// digits (the E form's own rounding, so a carry into a new leading digit
+// raises x).
+int rounded_exponent(double a, int d) {
+  const int sig = d < kExactSignificant ? d : kExactSignificant;
+  char buf[kExactSignificant + 16];
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, sig - 1);
+  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<std::size_t>(r.ptr - buf)));
+  int x = 0;
+  std::from_chars(e + 2, r.ptr, x);
+  return (e[1] == '-' ? -x : x) + 1;
 }
 
 // Fw.d with kP into exactly w columns.
@@ -324,12 +310,14 @@ void edit_g(std::string& out, double value, int w, int d, int scale) {
   if (d > 0) {
     if (a == 0.0) {
       decimals = d - 1;
-    } else if (a >= 0.1) {  // no double lies between 0.1 and double(0.1)
-      const int e = digits_before_point(a);
-      if (e <= d) decimals = d - e;  // same as a < 10^d
-      // Rounding to d significant digits can carry into a new leading digit
-      // (0.999998 to 5 digits is 1.0000): one decimal fewer keeps d digits.
-      if (decimals > 0 && carries_to_new_digit(a, decimals, e)) --decimals;
+    } else {
+      // The form follows the value rounded to d significant digits: fixed
+      // point when that lies in [0.1, 10^d), i.e. for
+      // 0.1 - 0.5*10^-(d+1) <= a < 10^d - 0.5 (999.9 in G10.3 is 0.100E+04,
+      // 0.09999 is 0.100). A carry into a new leading digit (0.999998 to 5
+      // digits is 1.0000) leaves one decimal fewer, so d digits still show.
+      const int x = rounded_exponent(a, d);
+      if (x >= 0 && x <= d) decimals = d - x;
     }
   }
   if (decimals < 0) {

@@ -33,10 +33,11 @@ void edit_f(std::string& out, double value, int w, int d, int scale = 0);
 // An exponent of three digits is written +xxx / -xxx without the letter E.
 void edit_e(std::string& out, double value, int w, int d, int scale = 0);
 
-// Gw.d: zero, or a magnitude >= 0.1 and < 10^d (tested on the unrounded
-// value) is written in fixed point with d significant digits in the first
-// w-4 columns (zero with d-1 decimals) followed by 4 blanks, without regard
-// to the scale factor; any other value as Ew.d with the scale factor.
+// Gw.d: zero, or a magnitude that rounded to d significant digits is >= 0.1
+// and < 10^d (0.1 - 0.5*10^-(d+1) <= |x| < 10^d - 0.5), is written in fixed
+// point with d significant digits in the first w-4 columns (zero with d-1
+// decimals) followed by 4 blanks, without regard to the scale factor; any
+// other value as Ew.d with the scale factor.
 void edit_g(std::string& out, double value, int w, int d, int scale = 0);
 
 // Free-format (list-directed) items. Integer: blank, '-' when negative,

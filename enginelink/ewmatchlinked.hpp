@@ -13,11 +13,16 @@ std::string stored_model_name(int n);
 // The 16-character command text that stores "MODEL" as box n's model.
 std::string store_model_command(int n);
 
+// Both routines take box numbers 1 to 99; any other number ends the run with
+// a message on standard output before anything is copied.
+
 // Keeps the "MODEL" the builder has just written and closed as box n's
 // stored model.
 void store_model(int n);
 // Rebuilds "MODEL" from box n's stored model with the atom record carrying
-// `iatom` and `abund`; leaves it complete and closed for the engine.
+// `iatom` and `abund`; leaves it complete and closed for the engine. The copy
+// takes at most 1000 records besides the atom record; a longer stored model
+// ends the run with the failure report.
 void copy_model(int n, int iatom, double abund);
 
 // The main routine: the driver's line loop with the engine in this process.

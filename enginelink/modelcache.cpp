@@ -16,12 +16,17 @@ namespace {
 constexpr int kModel = 7;   // "MODEL", the unit the builder writes it on
 constexpr int kStored = 12;
 constexpr int kMaxBox = 99;
-constexpr int kMaxRecords = 1000;
+constexpr int kMaxPasses = 1000;  // records copied, not counting the atom record
 
-// Box numbers beyond two digits have no stored-model name.
+// Only box numbers of one or two digits have a stored-model name: (i1) turns a
+// number below 1 into "0" or into "*", which the shell would take as a pattern.
 void refuse_box_number(int n) {
     if (n > kMaxBox) {
         rio::write_list(6, "Error: more than 99 cmd regions");
+        rio::error_stop();
+    }
+    if (n < 1) {
+        rio::write_list(6, "Error: cmd region number below 1");
         rio::error_stop();
     }
 }
@@ -52,20 +57,17 @@ void copy_model(int n, int iatom, double abund) {
     const std::string name = stored_model_name(n);
     rio::open(kStored, name, rio::Status::old);
     std::string record = rio::blanks(80);
-    int records = 0;
-    auto next_record = [&] {
-        if (!rio::read_eof(kStored, a80, record)) return false;
-        if (++records > kMaxRecords) rio::fail("read", kStored, name, "more than 1000 records");
-        return true;
-    };
-    // Each record goes through as 80 columns; the record after "NATOMS" is
-    // replaced by the atom record. A stored model the builder cannot have
-    // written (no atom record, or a tail the copy would lose) ends the run
-    // instead of reaching the engine.
-    while (next_record()) {
+    // Each pass copies one record as 80 columns; the pass that meets "NATOMS"
+    // also takes the record after it, which the atom record replaces. A stored
+    // model the builder cannot have written (no atom record, or a tail beyond
+    // the last pass that the copy would lose) ends the run instead of reaching
+    // the engine.
+    for (int passes = 1; rio::read_eof(kStored, a80, record); ++passes) {
+        if (passes > kMaxPasses) rio::fail("read", kStored, name, "more than 1000 records besides the atom record");
         rio::write(kModel, a80, record);
         if (record.compare(0, 6, "NATOMS") == 0) {
-            if (record[14] != '1' || !next_record()) rio::fail("read", kStored, name, "no atom record after NATOMS");
+            if (record[14] != '1' || !rio::read_eof(kStored, a80, record))
+                rio::fail("read", kStored, name, "no atom record after NATOMS");
             record.assign(80, ' ');
             rio::write_internal(record, 1, 80, atom, iatom, abund);
             rio::write(kModel, a80, record);

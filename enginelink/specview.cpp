@@ -170,10 +170,14 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
   const bool whole_surface = panel_length >= 1 && panel[0] == 'n';
 
   // The records hold room for 5 syntheses and 25000 points: counts outside that leave out
-  // what would be read beyond them.
+  // what would be read beyond them. An empty observed range (lobs1 = lobs2 + 1) is drawn
+  // with no points; one that ends further before its start passes no negative count. The
+  // overlap test reads the observed range's two ends, which must both be points.
   const int nsyn = std::clamp(pstuff.nsyn, 0, kSyntheses);
   const bool synthetic_ok = pstuff.npsyn >= 2 && pstuff.npsyn <= kSpectrumPoints;
-  const bool observed_ok = pstuff.lobs1 >= 1 && pstuff.lobs1 <= pstuff.lobs2 && pstuff.lobs2 <= kSpectrumPoints;
+  const bool observed_ok =
+      pstuff.lobs1 >= 1 && pstuff.lobs2 <= kSpectrumPoints && pstuff.lobs1 <= pstuff.lobs2 + 1;
+  const bool observed_ends_readable = observed_ok && pstuff.lobs2 >= 1 && pstuff.lobs1 <= kSpectrumPoints;
   const bool observed = atmos.iplot == 2;
 
   // Flux panel.
@@ -216,12 +220,15 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
     sm_lweight(2.2);
     if (observed_ok) {
       const int n = pstuff.lobs2 - pstuff.lobs1 + 1;
+      // Addresses, not elements: an empty range may start just past the last point.
+      const double* x = pstuff.xobs.v + (pstuff.lobs1 - 1);
+      const double* y = pstuff.yobs.v + (pstuff.lobs1 - 1);
       if (n <= kMarkerLimit) {
         const int one = 1;
         sm_ptype(&kFilledSquare, one);
-        sm_points(&pstuff.xobs(pstuff.lobs1), &pstuff.yobs(pstuff.lobs1), n);
+        sm_points(x, y, n);
       } else {
-        sm_conn(&pstuff.xobs(pstuff.lobs1), &pstuff.yobs(pstuff.lobs1), n);
+        sm_conn(x, y, n);
       }
     }
     sm_lweight(1.0);
@@ -231,7 +238,7 @@ extern "C" void specview(const char* kind, const int& kind_length, const char* p
   sm_relocate(left + 0.05 * d, pstuff.ybot + 0.04 * h);
   sm_label(chars.caption, kLabelLength);
 
-  if (whole_surface || !observed || !observed_ok || !synthetic_ok) return;
+  if (whole_surface || !observed || !observed_ends_readable || !synthetic_ok) return;
   if (!(syndat.xsyn(pstuff.npsyn) > pstuff.xobs(pstuff.lobs1) && syndat.xsyn(1) <= pstuff.xobs(pstuff.lobs2))) return;
   oc_panel(style, nsyn);
   flux_panel_limits();

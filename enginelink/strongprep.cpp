@@ -17,10 +17,13 @@ constexpr double kKelvinPerEv = 11605.0;
 
 void notice_outside(int i, const std::string& why) {
   static const rio::Layout line("(a)");
-  char text[160];
-  std::snprintf(text, sizeof text, "strongprep: strong line %d (species %.4f at %.2f A): %s; no opacity", i,
-                strong.code(i), strong.wave(i), why.c_str());
-  rio::write(0, line, std::string(text));
+  // Sized to the values: a code or wavelength near the largest double has some 300
+  // digits in fixed point, and the reason must follow them whole.
+  static constexpr const char* kHead = "strongprep: strong line %d (species %.4f at %.2f A): ";
+  const int head = std::snprintf(nullptr, 0, kHead, i, strong.code(i), strong.wave(i));
+  std::string text(static_cast<std::size_t>(head), ' ');
+  std::snprintf(text.data(), text.size() + 1, kHead, i, strong.code(i), strong.wave(i));
+  rio::write(0, line, text + why + "; no opacity");
 }
 
 // n(stage + 1) / n(stage) in layer j, from the partition functions of row z and the

@@ -219,23 +219,49 @@ TEST(EditG, FixedOrExponentByMagnitude) {
       {-12.5, 10, 3, 0, " -12.5    "},
       {0.125, 9, 2, 0, " 0.12    "},
       {0.1, 12, 4, 0, "  0.1000    "},
-      {below_tenth, 12, 4, 0, "  0.1000E+00"},
       {3.0e-4, 15, 8, 0, " 0.30000000E-03"},
       {1.0e6, 12, 5, 0, " 0.10000E+07"},
       {1000.0, 10, 3, 0, " 0.100E+04"},
-      {999.9, 10, 3, 0, " 1000.    "},
+      // The form is chosen on the value rounded to d significant digits: fixed
+      // for 0.1 - 0.5*10^-(d+1) <= |x| < 10^d - 0.5, exponent form outside.
+      {999.9, 10, 3, 0, " 0.100E+04"},
+      {-999.9, 10, 3, 0, "-0.100E+04"},
+      {99999.7, 12, 5, 0, " 0.10000E+06"},
+      {-99999.7, 12, 5, 0, "-0.10000E+06"},
+      {0.09999, 10, 3, 0, " 0.100    "},
+      {-0.09999, 10, 3, 0, "-0.100    "},
+      {999.4, 10, 3, 0, "  999.    "},
+      {-999.4, 10, 3, 0, " -999.    "},
+      {0.09994, 10, 3, 0, " 0.999E-01"},
+      {-0.09994, 10, 3, 0, "-0.999E-01"},
+      {below_tenth, 12, 4, 0, "  0.1000    "},
+      {-below_tenth, 12, 4, 0, " -0.1000    "},
+      // 999.5 is exact and lies on the upper edge, which belongs to the
+      // exponent form; 998.5, a tie inside the range, rounds to even.
+      {999.5, 10, 3, 0, " 0.100E+04"},
+      {-999.5, 10, 3, 0, "-0.100E+04"},
+      {998.5, 10, 3, 0, "  998.    "},
+      {9.5, 8, 1, 0, " 0.1E+02"},
+      // The decision uses the exact binary value: double(0.95) is
+      // 0.94999999999999995559..., below 1 - 0.5*10^-1, so it keeps one decimal.
+      {0.95, 8, 1, 0, " 0.9    "},
+      {-0.95, 8, 1, 0, "-0.9    "},
       // Rounding to d significant digits that carries into a new leading digit
       // leaves one decimal fewer, so that d digits still show.
       {0.999998, 12, 5, 0, "  1.0000    "},
+      {-0.999998, 12, 5, 0, " -1.0000    "},
       {9.99996, 12, 5, 0, "  10.000    "},
       {-0.9999999, 13, 6, 0, " -1.00000    "},
       {0.9999949, 12, 5, 0, " 0.99999    "},
       {99.96, 10, 3, 0, "  100.    "},
-      // With no decimal left to give, the fixed form chosen on the unrounded
-      // value gains a digit.
-      {99999999.7, 15, 8, 0, " 100000000.    "},
-      {99999999.7, 14, 8, 0, "100000000.    "},
-      {99999999.7, 13, 8, 0, "*********    "},
+      {-99.96, 10, 3, 0, " -100.    "},
+      // A carry out of the last place that has no decimal left to give goes to
+      // the exponent form, in every width.
+      {99999999.7, 15, 8, 0, " 0.10000000E+09"},
+      {99999999.7, 14, 8, 0, "0.10000000E+09"},
+      {99999999.7, 13, 8, 0, ".10000000E+09"},
+      {-99999999.7, 14, 8, 0, "-.10000000E+09"},
+      {-99999999.7, 13, 8, 0, "*************"},
       // The scale factor applies to the exponent form only.
       {1.5, 12, 4, 1, "   1.500    "},
       {1.5e6, 12, 4, 1, "  1.5000E+06"},

@@ -99,17 +99,30 @@ TEST(ModelCache, BoxNumbersAndStoredModelsItRefuses) {
     const std::string no_atom_record = "NATOMS        0          -1.50\n";
     const std::string full = builder_model(kAtom26);
     const std::string ends_at_natoms = full.substr(0, full.find("NATOMS") + 31);
+    // builder_model(kAtom26, k) has 10 + k records, NATOMS and the atom record third
+    // and second from the end; the copy takes at most 1000 records besides the atom
+    // record.
+    std::string no_natoms_1001;
+    for (int r = 0; r < 1001; ++r) no_natoms_1001 += "         1.80\n";
+    const char* too_long = "read failed: unit 12, file \"MODEL3\": more than 1000 records besides the atom record\n";
     const Case cases[] = {
         {"store box 100", "store\n100 0 0\n", "", 1, " Error: more than 99 cmd regions\n", ""},
         {"rebuild box 100", "copy \n100 26 7.5\n", "", 1, " Error: more than 99 cmd regions\n", ""},
+        // Below 1 there is no name either: (i1) of -1 is "*", a shell pattern.
+        {"store box 0", "store\n0 0 0\n", "", 1, " Error: cmd region number below 1\n", ""},
+        {"store box -1", "store\n-1 0 0\n", full, 1, " Error: cmd region number below 1\n", ""},
+        {"rebuild box 0", "copy \n0 26 7.5\n", "", 1, " Error: cmd region number below 1\n", ""},
+        {"rebuild box -1", "copy \n-1 26 7.5\n", full, 1, " Error: cmd region number below 1\n", ""},
         {"no stored model", "copy \n4 26 7.5\n", builder_model(kAtom26), 2, "",
          "open failed: unit 12, file \"MODEL4\": file does not exist\n"},
         {"end after NATOMS", "copy \n3 26 7.5\n", ends_at_natoms, 2, "", "read failed: unit 12, file \"MODEL3\": no atom record after NATOMS\n"},
         {"NATOMS count 0", "copy \n3 26 7.5\n", builder_model(no_atom_record), 2, "",
          "read failed: unit 12, file \"MODEL3\": no atom record after NATOMS\n"},
-        {"1001 records", "copy \n3 26 7.5\n", builder_model(kAtom26, 991), 2, "",
-         "read failed: unit 12, file \"MODEL3\": more than 1000 records\n"},
+        {"1002 records with NATOMS", "copy \n3 26 7.5\n", builder_model(kAtom26, 992), 2, "", too_long},
+        {"1001 records with NATOMS", "copy \n3 26 7.5\n", builder_model(kAtom26, 991), 0, "", ""},
         {"1000 records", "copy \n3 26 7.5\n", builder_model(kAtom26, 990), 0, "", ""},
+        {"1001 records without NATOMS", "copy \n3 26 7.5\n", no_natoms_1001, 2, "", too_long},
+        {"1000 records without NATOMS", "copy \n3 26 7.5\n", no_natoms_1001.substr(14), 0, "", ""},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
@@ -120,7 +133,26 @@ TEST(ModelCache, BoxNumbersAndStoredModelsItRefuses) {
         EXPECT_EQ(r.out, c.out) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_FALSE(dir.exists("MODEL100")) << c.what;
+        EXPECT_FALSE(dir.exists("MODEL0")) << c.what;
+        if (!c.stored.empty()) {
+            EXPECT_EQ(dir.read("MODEL3"), c.stored) << c.what;
+        }
     }
+}
+
+// The limit counts passes of the copy, not records: the pass that meets NATOMS also takes
+// the atom record, so a model of 1001 records with NATOMS at record 999 is copied whole.
+TEST(ModelCache, ThousandPassesCopyAThousandAndOneRecords) {
+    progtest::WorkDir dir;
+    const std::string stored = builder_model(kAtom26, 991);
+    dir.write("MODEL3", stored);
+    auto r = probe(dir, "copy \n3 14 7.25\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto expected = lines_of(pad80(stored));
+    ASSERT_EQ(expected.size(), 1001u);
+    ASSERT_EQ(expected[998].substr(0, 6), "NATOMS");
+    expected[999] = std::string("        14         7.2500").append(55, ' ');
+    EXPECT_EQ(lines_of(dir.read("MODEL")), expected);
 }
 
 }  // namespace

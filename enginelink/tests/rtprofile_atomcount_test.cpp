@@ -106,8 +106,18 @@ TEST(Atomcount, GroupsEqualToTheAtomicNumber) {
       {2147483648.0, 21, 0},  // 2^31 and above: no atoms
       {1e300, 0, 0},
       {std::numeric_limits<double>::infinity(), 0, 0},
-      {-106.0, 1, 0},         // negative: no atoms
-      {-0.5, 0, 0},
+      // A negative code is read by the same steps: -106 gives the groups
+      // 0, 0, 0, -1, -6, and -0.5 truncates to 0.
+      {-106.0, 1, 0},
+      {-106.0, 0, 3},
+      {-106.0, -1, 1},
+      {-106.0, -6, 1},
+      {-0.5, 0, 5},
+      {-2147483648.9, -48, 2},  // -21 -47 -48 -36 -48: the lowest code that fits
+      {-2147483648.9, -21, 1},
+      {-2147483649.0, 0, 0},    // below -2^31: no atoms
+      {-1e300, 0, 0},
+      {-std::numeric_limits<double>::infinity(), 0, 0},
       {std::nan(""), 0, 0},
   };
   for (const Case& c : cases) {

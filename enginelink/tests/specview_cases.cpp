@@ -97,8 +97,13 @@ Expected expected(const Scenario& s) {
   const int npsyn = npsyn_of(s);
   const int lobs1 = lobs1_of(s);
   const int lobs2 = lobs2_of(s);
+  // The steps below are left out only where they would read outside the records: a
+  // synthetic spectrum of fewer than 2 or more than 25000 points, observed points before
+  // the first or after the last. An empty observed range (lobs1 = lobs2 + 1) is drawn with
+  // no points; a range that ends further before its start passes no negative count.
   const bool synthetic_ok = npsyn >= 2 && npsyn <= 25000;
-  const bool observed_ok = lobs1 >= 1 && lobs1 <= lobs2 && lobs2 <= 25000;
+  const bool observed_ok = lobs1 >= 1 && lobs2 <= 25000 && lobs1 <= lobs2 + 1;
+  const bool observed_ends_readable = observed_ok && lobs2 >= 1 && lobs1 <= 25000;
   auto x_syn = [&](int i) { return i <= static_cast<int>(s.xsyn.size()) ? s.xsyn[i - 1] : 0.0; };
   auto y_syn = [&](int i, int j) { return s.ysyn[j - 1][i - 1]; };
   auto x_obs = [&](int o) { return s.xobs[o - 1]; };
@@ -171,8 +176,11 @@ Expected expected(const Scenario& s) {
     add("sm_lweight", {}, {2.2});
     if (observed_ok) {
       const int n = lobs2 - lobs1 + 1;
-      std::vector<double> xs(s.xobs.begin() + (lobs1 - 1), s.xobs.begin() + lobs2);
-      std::vector<double> ys(s.yobs.begin() + (lobs1 - 1), s.yobs.begin() + lobs2);
+      std::vector<double> xs, ys;
+      for (int o = lobs1; o <= lobs2; ++o) {
+        xs.push_back(x_obs(o));
+        ys.push_back(y_obs(o));
+      }
       if (n <= 999) {
         add("sm_ptype", {1}, {}, {}, {{43.0}});
         add("sm_points", {n}, {}, {}, {xs, ys});
@@ -188,7 +196,7 @@ Expected expected(const Scenario& s) {
   add("sm_label", {80}, {}, {s.caption});
 
   if (!s.panel.empty() && s.panel[0] == 'n') return e;
-  if (s.iplot != 2 || !observed_ok || !synthetic_ok) return e;
+  if (s.iplot != 2 || !observed_ends_readable || !synthetic_ok) return e;
   if (!(x_syn(npsyn) > x_obs(lobs1) && x_syn(1) <= x_obs(lobs2))) return e;
 
   // 12. The overlap.
@@ -354,9 +362,20 @@ std::vector<Scenario> cases() {
     s.lobs1 = 1;
     s.lobs2 = 25001;
     add("lobs2 25001", s);
+    // An empty observed range inside the synthetic one: no markers, and an O-C panel
+    // without residuals at the smallest half-height.
     s.lobs1 = 5;
     s.lobs2 = 4;
-    add("lobs1 > lobs2", s);
+    add("lobs1 = lobs2 + 1", s);
+    s.lobs1 = 1;
+    s.lobs2 = 0;
+    add("lobs1 1, lobs2 0", s);
+    s.lobs1 = 25001;
+    s.lobs2 = 25000;
+    add("lobs1 25001, lobs2 25000", s);
+    s.lobs1 = 6;
+    s.lobs2 = 4;
+    add("lobs1 > lobs2 + 1", s);
     s.lobs1 = kDefault;
     s.lobs2 = kDefault;
     s.npsyn = 1;

@@ -145,6 +145,40 @@ TEST(Specview, HalfHeightClampsAndWavenumbers) {
   for (int j = 0; j < 5; ++j) EXPECT_NEAR((heights[j] + 0.05) / 0.1, 0.16 + 0.06 * j, 1e-12) << j;
 }
 
+// No observed point in range (lobs1 = lobs2 + 1), both ends inside the synthetic range:
+// the markers are asked for with a count of 0, and the O-C panel is drawn from no
+// residuals at the smallest half-height, 0.05, each sigma without a value.
+TEST(Specview, EmptyObservedRange) {
+  run(named("lobs1 = lobs2 + 1"));
+  const std::vector<smplot::Call>& calls = smplot::recorded_calls();
+  auto count = [&](const std::string& name) {
+    return std::count_if(calls.begin(), calls.end(), [&](const smplot::Call& c) { return c.name == name; });
+  };
+  auto at = std::find_if(calls.begin(), calls.end(), [](const smplot::Call& c) { return c.name == "sm_ptype"; });
+  ASSERT_NE(at, calls.end());
+  EXPECT_EQ(at->arrays, (std::vector<std::vector<double>>{{43.0}}));
+  ASSERT_EQ((at + 1)->name, "sm_points");
+  EXPECT_EQ((at + 1)->ints, (std::vector<int>{0}));
+  EXPECT_EQ(count("sm_box"), 2);
+  EXPECT_EQ(pstuff.ocdev, 0.05);
+  std::vector<int> conn_counts;  // the two syntheses, then their residual curves
+  for (const smplot::Call& c : calls)
+    if (c.name == "sm_conn") conn_counts.push_back(c.ints[0]);
+  EXPECT_EQ(conn_counts, (std::vector<int>{11, 11, 0, 0}));
+  EXPECT_EQ(trimmed(chars.plabel, 80), "sigma =******");
+  for (int o = 1; o <= 12; ++o) EXPECT_EQ(syndat.resid(o), 0.0) << o;
+
+  // Without a point before the range's end (lobs2 0) the overlap cannot be tested: the
+  // markers with a count of 0, no O-C panel. A range ending two points before its start
+  // draws no markers at all.
+  run(named("lobs1 1, lobs2 0"));
+  EXPECT_EQ(count("sm_points"), 1);
+  EXPECT_EQ(count("sm_box"), 1);
+  run(named("lobs1 > lobs2 + 1"));
+  EXPECT_EQ(count("sm_points"), 0);
+  EXPECT_EQ(count("sm_box"), 1);
+}
+
 // ---- drawn by PLplot ------------------------------------------------------------------------
 
 // Fractions of the page for a point of the flux panel and of the O-C panel.
@@ -201,7 +235,7 @@ TEST(SpecviewDrawn, PngAndSvgOfTheCases) {
     for (const smplot::Call& c : e.calls) {
       curves |= c.name == "sm_conn" && !c.arrays[0].empty() && c.arrays[1] != e.resid && oc == false &&
                 c.arrays[0].size() < 1000;
-      markers |= c.name == "sm_points";
+      markers |= c.name == "sm_points" && !c.arrays[0].empty();
       line |= c.name == "sm_conn" && c.arrays[0].size() == 1000;
       oc |= c.name == "sm_window" && c.ints[3] == 2;
     }

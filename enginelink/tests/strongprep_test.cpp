@@ -1,6 +1,7 @@
 // strongprep on small fixtures. Expected values: expected_values.py, the routine's
 // formulas in double precision with the single-precision constants widened.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -286,6 +287,9 @@ TEST_F(Strongprep, LineOutsideTheDomainGetsNoOpacityAndANotice) {
       {"three atoms", 10108.0, 1.0, 2, "its atoms 101 and 8 are not both atomic numbers 1 to 95"},
       {"atom 0", 100.0, 1.0, 2, "its atoms 1 and 0 are not both atomic numbers 1 to 95"},
       {"not a number", NAN, 1.0, 0, "is not an atomic number 1 to 95"},
+      // A code of 301 digits still leaves room for the reason.
+      {"huge code", 1e300, 1.0, 0, "is not an atomic number 1 to 95"},
+      {"huge negative code", -1e300, 1.0, 0, "is not an atomic number 1 to 95"},
   };
   for (const Case& c : cases) {
     enginetest::iron_line_fixture();
@@ -298,6 +302,7 @@ TEST_F(Strongprep, LineOutsideTheDomainGetsNoOpacityAndANotice) {
     EXPECT_EQ(progtest::lines_of(err).size(), 1u) << c.name << ": " << err;
     EXPECT_EQ(err.rfind("strongprep: strong line 1 (species ", 0), 0u) << c.name << ": " << err;
     EXPECT_NE(err.find(c.notice), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(err.substr(err.size() - std::min<std::size_t>(err.size(), 13)), "; no opacity\n") << c.name;
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(strong.kappa0(1, j), 0.0) << c.name;
       EXPECT_EQ(dummy.absden(j), 0.0) << c.name;
