@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,9 +57,28 @@ using smplot::kAreaTop;
 using smplot::kPageHeight;
 using smplot::kPageWidth;
 
-// Height of text at size 1 and side of the filled square marker at size 1, mm.
-constexpr double kCharHeight = 2.6;
-constexpr double kMarkerSide = 1.5;
+// Sizes at size 1 and weight 1, in points of the page (sm_page.hpp).
+// Capital letters 10 pt high (1.1 % of the page's width; text of about 14 pt): the axis
+// labels and numbers, which the spectrum plot draws at size 1.2, are 1.8 % of the width
+// in em, as in common plotting defaults. The limit is the plot's captions and legends,
+// stacked at 4 % of a half-page panel's height (14.3 pt) at size 0.9: each reaches from
+// 6 pt above its centre (capitals, brackets) to 7 pt below it (descenders), which leaves
+// a gap of 2 pt between lines.
+constexpr double kCharHeight = 10.0;
+constexpr double kMarkerSide = 4.25;
+// Inward ticks: the lowest caption, centred 14.3 pt above the bottom axis, ends 7 pt
+// above it; a major tick 2.5 pt below that.
+constexpr double kMajorTick = 4.0;
+constexpr double kMinorTick = 2.0;
+
+// Numbers: the gap between the axis and the numbers, and between the numbers and the
+// axis label, in heights of capital letters; a number at an edge that another window
+// can share keeps a quarter of that height away from it.
+constexpr double kNumberGap = 0.5;
+constexpr double kLabelGap = 0.6;
+constexpr double kEdgeGap = 0.25;
+// More ticks than this on an axis are taken as a mistaken interval.
+constexpr double kMostTicks = 200.0;
 
 constexpr double kFilledSquare = 43.0;
 
@@ -78,17 +98,25 @@ constexpr std::array<Colour, 8> kColours = {{{"white", 255, 255, 255},
 
 struct State {
   bool open = false;
+  double scale = 1.0;  // device units per point of the page
   double x1 = 0.0, x2 = 1.0, y1 = 0.0, y2 = 1.0;  // user coordinates as given
   double xminor = 0.0, xmajor = 0.0, yminor = 0.0, ymajor = 0.0;
   double window[4] = {0.0, 1.0, 0.0, 1.0};  // left, right, bottom, top within the area
   double cx = 0.0, cy = 0.0;               // current point
   double marker = kFilledSquare;
   double expand = 1.0;
+  // Width of the widest number left of the current window's left axis, in heights of
+  // capitals: the y label stands clear of it.
+  double left_numbers = 0.0;
 };
 
 State g;
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+// PLplot's millimetres of the device for points of the page: its cairo devices have 72
+// units per inch.
+double mm(double points) { return points * g.scale * 25.4 / 72.0; }
 
 // PLplot cannot map a range of zero width or one with an end that is not a number; such a
 // range is drawn as a narrow one around its value, or as 0 to 1.
@@ -144,25 +172,113 @@ bool ends_with(std::string_view s, std::string_view tail) {
 }
 
 void set_line_type(int type) {
-  // Marks and spaces in micrometres.
-  static const PLINT dot[] = {300};
-  static const PLINT dot_gap[] = {900};
-  static const PLINT short_dash[] = {1500};
-  static const PLINT long_dash[] = {4000};
-  static const PLINT dash_gap[] = {1500};
-  static const PLINT dot_short[] = {300, 1500};
-  static const PLINT dot_long[] = {300, 4000};
-  static const PLINT short_long[] = {1500, 4000};
-  static const PLINT pair_gap[] = {1000, 1000};
-  switch (type) {
-    case 1: plstyl(1, dot, dot_gap); break;
-    case 2: plstyl(1, short_dash, dash_gap); break;
-    case 3: plstyl(1, long_dash, dash_gap); break;
-    case 4: plstyl(2, dot_short, pair_gap); break;
-    case 5: plstyl(2, dot_long, pair_gap); break;
-    case 6: plstyl(2, short_long, pair_gap); break;
-    default: plstyl(0, nullptr, nullptr); break;
+  // Marks and spaces in micrometres of a page of scale 1.
+  struct Pattern {
+    int count;
+    PLINT marks[2];
+    PLINT spaces[2];
+  };
+  static constexpr Pattern kPatterns[] = {{0, {}, {}},
+                                          {1, {300}, {900}},
+                                          {1, {1500}, {1500}},
+                                          {1, {4000}, {1500}},
+                                          {2, {300, 1500}, {1000, 1000}},
+                                          {2, {300, 4000}, {1000, 1000}},
+                                          {2, {1500, 4000}, {1000, 1000}}};
+  const Pattern& p = kPatterns[type >= 1 && type <= 6 ? type : 0];
+  PLINT marks[2], spaces[2];
+  for (int i = 0; i < p.count; ++i) {
+    marks[i] = static_cast<PLINT>(std::lround(p.marks[i] * g.scale));
+    spaces[i] = static_cast<PLINT>(std::lround(p.spaces[i] * g.scale));
   }
+  plstyl(p.count, marks, spaces);
+}
+
+// The interval of an axis's major ticks and numbers: the one given, or, for none (0 or
+// less) or one that would crowd the axis with ticks, about five steps of 1, 2 or 5 times
+// a power of ten. 0 (no ticks, no numbers) for a range too wide for a double, or one so
+// far from zero that a step is lost to rounding (PLplot's tick loop would never end).
+double major_interval(double given, double lo, double hi) {
+  const double span = std::fabs(hi - lo);
+  if (!std::isfinite(span)) return 0.0;
+  auto usable = [&](double interval) {
+    return interval > 0.0 && std::isfinite(interval) && span / interval <= kMostTicks &&
+           interval > 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+  };
+  if (usable(given)) return given;
+  const double rough = span / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double m = rough / power;
+  const double chosen = (m < 1.5 ? 1.0 : m < 3.0 ? 2.0 : m < 7.0 ? 5.0 : 10.0) * power;
+  return usable(chosen) ? chosen : 0.0;
+}
+
+// Decimals that write every multiple of the interval in fixed point (0.05: 2, 0.5: 1,
+// 2: 0); -1 for an interval that needs more than six, whose numbers are written with six
+// significant digits and an exponent where needed.
+int decimals_of(double interval) {
+  for (int d = 0; d <= 6; ++d) {
+    const double scaled = interval * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) return d;
+  }
+  return -1;
+}
+
+std::string number_text(double value, int decimals) {
+  char text[400];  // room for the fixed-point digits of any double
+  const auto result = decimals >= 0
+                          ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals)
+                          : std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  std::string s(text, result.ptr);
+  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0.00"
+  return s;
+}
+
+// Width of a number's text in heights of capital letters: digits of the usual sans
+// fonts are 0.64 em wide, an em 1.37 heights of capitals; taken for every character, an
+// upper bound for the minus sign and the point.
+double number_width(const std::string& text) { return 0.64 * 1.37 * static_cast<double>(text.size()); }
+
+// One axis's numbers, one at each multiple of the interval inside the range, written by
+// plmtex on the side given ("b", "t", "l", "r", with "v" numbers across a side axis).
+// A number that would reach over an end of the edge where `inside_low` / `inside_high`
+// asks is moved along the edge to stay kEdgeGap inside.
+double edge_numbers(const char* side, double interval, bool inside_low, bool inside_high) {
+  if (!(interval > 0.0)) return 0.0;
+  PLFLT wx0, wx1, wy0, wy1, vx0, vx1, vy0, vy1, def, cap;
+  plgvpw(&wx0, &wx1, &wy0, &wy1);
+  plgvpd(&vx0, &vx1, &vy0, &vy1);
+  plgchr(&def, &cap);
+  PLFLT px0, px1, py0, py1;
+  plgspa(&px0, &px1, &py0, &py1);
+  const bool x_axis = side[0] == 'b' || side[0] == 't';
+  const double a = x_axis ? wx0 : wy0;  // at the edge's left or bottom end
+  const double b = x_axis ? wx1 : wy1;
+  const double edge_mm = x_axis ? (vx1 - vx0) * (px1 - px0) : (vy1 - vy0) * (py1 - py0);
+  const bool across = side[1] == 'v';  // numbers across a side axis: as high as a capital
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const double slack = 1e-9 * (hi - lo);
+  const int decimals = decimals_of(interval);
+  const double first = std::ceil((lo - slack) / interval);
+  const double last = std::floor((hi + slack) / interval);
+  // The distance of the number's reference point from the edge in heights of capitals:
+  // the near end of a number across a side axis, else its middle.
+  const double disp = across ? kNumberGap : kNumberGap + 0.5;
+  double widest = 0.0;
+  // Counted, not stepped: far from zero a step of 1 can be lost to rounding.
+  const double count = last - first + 1;
+  for (int i = 0; i < count && i <= kMostTicks; ++i) {
+    const double k = first + i;
+    const std::string text = number_text(k * interval, decimals);
+    widest = std::max(widest, across ? number_width(text) : 1.0);
+    double pos = (k * interval - a) / (b - a);
+    const double half = 0.5 * (across ? 1.0 : number_width(text)) * cap / edge_mm + kEdgeGap * cap / edge_mm;
+    // inside_low and inside_high name the left/bottom and right/top ends of the page.
+    if (inside_low && pos < half) pos = half;
+    if (inside_high && pos > 1.0 - half) pos = 1.0 - half;
+    plmtex(side, disp, pos, across ? (side[0] == 'l' ? 1.0 : 0.0) : 0.5, text.c_str());
+  }
+  return widest;
 }
 
 // World units per millimetre along x and y in the current window.
@@ -204,6 +320,10 @@ void sm_device(const char* name, const int& length) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') refuse_device(device, "no display (DISPLAY is not set)");
   } else {
+    // PLplot takes "%n" in a file name for the number of a family member and writes
+    // another file than the one named.
+    if (device.find('%') != std::string_view::npos)
+      refuse_device(device, "the name contains \"%\", which the plotting library would rewrite");
     // PLplot reports a file it cannot write only when the picture is finished, if at all.
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) refuse_device(device, std::strerror(errno));
@@ -212,7 +332,8 @@ void sm_device(const char* name, const int& length) {
   }
   plsexit(on_plplot_exit);
   plsdev(driver);
-  plspage(0.0, 0.0, kPageWidth, kPageHeight, 0, 0);
+  const int scale = ends_with(device, ".png") ? smplot::kPngScale : 1;
+  plspage(0.0, 0.0, kPageWidth * scale, kPageHeight * scale, 0, 0);
   if (screen)
     plscolbg(0, 0, 0);
   else
@@ -230,9 +351,12 @@ void sm_device(const char* name, const int& length) {
   pladv(0);
   g = State{};
   g.open = true;
+  g.scale = scale;
   plcol0(1);
-  plschr(kCharHeight, 1.0);
-  plwidth(1.0);
+  plschr(mm(kCharHeight), 1.0);
+  plsmaj(mm(kMajorTick), 1.0);
+  plsmin(mm(kMinorTick), 1.0);
+  plwidth(g.scale);
   set_line_type(0);
   apply_view();
 }
@@ -263,13 +387,13 @@ void sm_ticksize(const double& xminor, const double& xmajor, const double& ymino
 
 void sm_expand(const double& factor) {
   record("sm_expand").reals = {factor};
-  if (g.open && std::isfinite(factor) && factor > 0.0) plschr(kCharHeight, factor);
+  if (g.open && std::isfinite(factor) && factor > 0.0) plschr(mm(kCharHeight), factor);
   g.expand = factor;
 }
 
 void sm_lweight(const double& weight) {
   record("sm_lweight").reals = {weight};
-  if (g.open && std::isfinite(weight) && weight > 0.0) plwidth(weight);
+  if (g.open && std::isfinite(weight) && weight > 0.0) plwidth(weight * g.scale);
 }
 
 void sm_ctype(const char* name, const int& length) {
@@ -297,35 +421,48 @@ void sm_box(const int& bottom, const int& left, const int& top, const int& right
   record("sm_box").ints = {bottom, left, top, right};
   if (!g.open) return;
   // PLplot's options: b/c the bottom or left / top or right edge, t and s major and minor
-  // ticks, n/m numbers at the bottom or left / top or right, v upright numbers on y, f
-  // fixed-point numbers (no common exponent on a wavelength axis).
-  auto options = [](int near_code, int far_code, bool y_axis) {
-    std::string o = "tsf";
+  // ticks (inward). The numbers are written here rather than by PLplot, which centres
+  // every number on its tick: one at an end of an edge that another window can share
+  // would meet that window's number.
+  auto options = [](int near_code, int far_code, double major) {
+    std::string o = major > 0.0 ? "ts" : "";
     if (near_code != 3) o += 'b';
     if (far_code != 3) o += 'c';
-    if (near_code == 1 || near_code == 2) o += 'n';
-    if (far_code == 1 || far_code == 2) o += 'm';
-    if (y_axis && (near_code == 2 || far_code == 2)) o += 'v';
     return o;
   };
   auto subticks = [](double minor, double major) {
-    return minor > 0.0 && major > 0.0 && std::isfinite(major / minor) ? static_cast<PLINT>(std::lround(major / minor))
-                                                                      : 0;
+    return minor > 0.0 && major > 0.0 && std::isfinite(major / minor) && major / minor <= kMostTicks
+               ? static_cast<PLINT>(std::lround(major / minor))
+               : 0;
   };
-  const double xmajor = g.xmajor > 0.0 && std::isfinite(g.xmajor) ? g.xmajor : 0.0;
-  const double ymajor = g.ymajor > 0.0 && std::isfinite(g.ymajor) ? g.ymajor : 0.0;
-  plbox(options(bottom, top, false).c_str(), xmajor, subticks(g.xminor, xmajor), options(left, right, true).c_str(),
-        ymajor, subticks(g.yminor, ymajor));
+  PLFLT wx0, wx1, wy0, wy1;
+  plgvpw(&wx0, &wx1, &wy0, &wy1);
+  const double xmajor = major_interval(g.xmajor, wx0, wx1);
+  const double ymajor = major_interval(g.ymajor, wy0, wy1);
+  plbox(options(bottom, top, xmajor).c_str(), xmajor, subticks(g.xminor, xmajor),
+        options(left, right, ymajor).c_str(), ymajor, subticks(g.yminor, ymajor));
+  const bool shared_left = g.window[0] > 0.0, shared_right = g.window[1] < 1.0;
+  const bool shared_bottom = g.window[2] > 0.0, shared_top = g.window[3] < 1.0;
+  auto numbered = [](int code) { return code == 1 || code == 2; };
+  if (numbered(bottom)) edge_numbers("b", xmajor, shared_left, shared_right);
+  if (numbered(top)) edge_numbers("t", xmajor, shared_left, shared_right);
+  g.left_numbers = 0.0;
+  if (numbered(left)) g.left_numbers = edge_numbers(left == 2 ? "lv" : "l", ymajor, shared_bottom, shared_top);
+  if (numbered(right)) edge_numbers(right == 2 ? "rv" : "r", ymajor, shared_bottom, shared_top);
 }
 
 void sm_xlabel(const char* text, const int& length) {
   const std::string_view label = record_text("sm_xlabel", text, length);
-  if (g.open) plmtex("b", 3.0, 0.5, 0.5, plplot_text(label).c_str());
+  // Its middle below the numbers (as high as a capital) and the gaps.
+  if (g.open) plmtex("b", kNumberGap + 1.0 + kLabelGap + 0.5, 0.5, 0.5, plplot_text(label).c_str());
 }
 
 void sm_ylabel(const char* text, const int& length) {
   const std::string_view label = record_text("sm_ylabel", text, length);
-  if (g.open) plmtex("l", 4.6, 0.5, 0.5, plplot_text(label).c_str());
+  // Left of numbers of five characters ("-0.15") or the widest drawn; the label's
+  // descenders face the axis.
+  const double numbers = std::max(g.left_numbers, number_width("-0.15"));
+  if (g.open) plmtex("l", kNumberGap + numbers + kLabelGap + 0.8, 0.5, 0.5, plplot_text(label).c_str());
 }
 
 void sm_label(const char* text, const int& length) {
@@ -375,7 +512,7 @@ void sm_points(const double* x, const double* y, const int& n) {
   }
   double per_mm_x, per_mm_y;
   world_per_mm(per_mm_x, per_mm_y);
-  const double half = 0.5 * kMarkerSide * (std::isfinite(g.expand) && g.expand > 0.0 ? g.expand : 1.0);
+  const double half = 0.5 * mm(kMarkerSide) * (std::isfinite(g.expand) && g.expand > 0.0 ? g.expand : 1.0);
   const double hx = half * per_mm_x;
   const double hy = half * per_mm_y;
   for (int i = 0; i < n; ++i) {

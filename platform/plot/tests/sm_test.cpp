@@ -112,8 +112,8 @@ TEST(PlotDevices, PngHasInkWhereDrawn) {
   draw_two_panels("panels.png");
   const picture::Image image = picture::read_png((dir / "panels.png").string());
   ASSERT_TRUE(image.valid);
-  EXPECT_EQ(image.width, smplot::kPageWidth);
-  EXPECT_EQ(image.height, smplot::kPageHeight);
+  EXPECT_EQ(image.width, smplot::kPageWidth * smplot::kPngScale);
+  EXPECT_EQ(image.height, smplot::kPageHeight * smplot::kPngScale);
   // The flux line: lower half, y 0.5 of 0..1, from x 0 to 10.
   for (const double fx : {0.3, 0.5, 0.7}) EXPECT_TRUE(ink_near(image, page_x(fx), page_y(0.25))) << fx;
   // The residual line: upper half, y 0.25 of -0.5..0.5.
@@ -142,6 +142,87 @@ TEST(PlotDevices, PngHasInkWhereDrawn) {
   EXPECT_FALSE(image.ink(2, 2));
 }
 
+// Two windows that share an edge, each with a number at that very edge (a stack of two,
+// as the spectrum plot draws them, and a row of two): the numbers stay inside their own
+// windows, so the pixels along the edge beside the axis have no ink, while both numbers
+// are drawn next to it.
+TEST(PlotDevices, NumbersAtASharedEdgeStayApart) {
+  struct Case {
+    const char* name;
+    bool stacked;  // one above the other, else side by side
+  };
+  for (const Case c : {Case{"stacked", true}, Case{"side by side", false}}) {
+    SCOPED_TRACE(c.name);
+    progtest::WorkDir dir;
+    progtest::InDirectory in(dir);
+    text_call(sm_device, "edge.png");
+    sm_expand(1.2);
+    sm_ticksize(1.0, 2.0, 0.05, 0.25);
+    // First window: numbers 0 to 10 along x and 0 to 1 along y end at the shared edge.
+    sm_limits(0.0, 10.0, 0.0, 1.0);
+    if (c.stacked)
+      sm_window(1, 2, 1, 1, 1, 1);
+    else
+      sm_window(2, 1, 1, 1, 1, 1);
+    sm_box(1, 2, 0, 0);
+    // Second window: numbers from -0.5 along y, from 10 along x, at the shared edge.
+    sm_limits(10.0, 20.0, -0.5, 0.5);
+    if (c.stacked) {
+      sm_window(1, 2, 1, 2, 1, 2);
+      sm_box(0, 2, 0, 0);
+    } else {
+      sm_window(2, 1, 2, 1, 2, 1);
+      sm_box(1, 0, 0, 0);
+    }
+    sm_close();
+    const picture::Image image = picture::read_png((dir / "edge.png").string());
+    ASSERT_TRUE(image.valid);
+    if (c.stacked) {
+      // Left of the axis, around the edge's row.
+      const int x0 = picture::page_column(image, page_x(0.0) - 0.07);
+      const int x1 = picture::page_column(image, page_x(0.0) - 0.003);
+      const int edge = picture::page_row(image, page_y(0.5));
+      EXPECT_EQ(image.ink_count(x0, x1, edge - 1, edge + 2), 0);
+      EXPECT_GT(image.ink_count(x0, x1, picture::page_row(image, page_y(0.5) + 0.03), edge - 1), 0);
+      EXPECT_GT(image.ink_count(x0, x1, edge + 2, picture::page_row(image, page_y(0.5) - 0.03)), 0);
+    } else {
+      // Below the axis, around the edge's column.
+      const int y0 = picture::page_row(image, page_y(0.0) - 0.003);
+      const int y1 = picture::page_row(image, page_y(0.0) - 0.05);
+      const int edge = picture::page_column(image, page_x(0.5));
+      EXPECT_EQ(image.ink_count(edge - 1, edge + 2, y0, y1), 0);
+      EXPECT_GT(image.ink_count(picture::page_column(image, page_x(0.5) - 0.04), edge - 1, y0, y1), 0);
+      EXPECT_GT(image.ink_count(edge + 2, picture::page_column(image, page_x(0.5) + 0.04), y0, y1), 0);
+    }
+  }
+}
+
+// Axes whose numbers are awkward to place: far from zero (where adding 1 to a large
+// tick count is lost to rounding), wider than a double can hold, crowded by a tiny
+// interval, or with intervals that need more than six decimals. Each picture is finished
+// with its frame.
+TEST(PlotDevices, AwkwardAxesAreDrawn) {
+  struct Case {
+    double lo, hi, major;
+  };
+  for (const Case c : {Case{1e17, 1e17 + 64.0, 8.0}, Case{-1e308, 1e308, 0.0}, Case{0.0, 1.0, 1e-12},
+                       Case{0.0, 1e-9, 2e-10}, Case{-1.0, 1.0, -0.5}}) {
+    SCOPED_TRACE(c.lo);
+    progtest::WorkDir dir;
+    progtest::InDirectory in(dir);
+    text_call(sm_device, "axes.png");
+    sm_limits(c.lo, c.hi, c.lo, c.hi);
+    sm_ticksize(0.0, c.major, 0.0, c.major);
+    sm_window(1, 1, 1, 1, 1, 1);
+    sm_box(1, 2, 1, 2);
+    sm_close();
+    const picture::Image image = picture::read_png((dir / "axes.png").string());
+    ASSERT_TRUE(image.valid);
+    EXPECT_TRUE(ink_near(image, page_x(0.0), page_y(0.5)));
+    EXPECT_TRUE(ink_near(image, page_x(0.5), page_y(0.0)));
+  }
+}
+
 TEST(PlotDevices, SvgAndPdfFiles) {
   progtest::WorkDir dir;
   progtest::InDirectory in(dir);
@@ -165,6 +246,11 @@ TEST(PlotDevicesDeathTest, DevicesThatCannotBeOpened) {
   progtest::InDirectory in(dir);
   EXPECT_EXIT(text_call(sm_device, "plot.gif"), ::testing::ExitedWithCode(1),
               "sm_device: cannot open the plotting device \"plot.gif\": not a file name ending in .png, .svg or .pdf");
+  // PLplot would write "x.svg" for "x%n.svg".
+  EXPECT_EXIT(text_call(sm_device, "x%n.svg"), ::testing::ExitedWithCode(1),
+              "sm_device: cannot open the plotting device \"x%n.svg\": the name contains \"%\", which the "
+              "plotting library would rewrite");
+  EXPECT_TRUE(dir.files().empty());
   EXPECT_EXIT(text_call(sm_device, "no/such/dir/plot.png"), ::testing::ExitedWithCode(1),
               "sm_device: cannot open the plotting device \"no/such/dir/plot.png\": No such file or directory");
   EXPECT_EXIT(

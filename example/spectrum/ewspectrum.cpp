@@ -3,6 +3,7 @@
 // own and 0.3 dex either side), makes an observed-like spectrum from the middle profile
 // with noise of S/N 100, fills the plot records and calls the plot routine `specview`
 // between opening and closing the device named on the first line of standard input.
+// Texts are UTF-8 (Å, χ, ε), which the plotting library's cairo devices draw.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "enginelink/specview.hpp"
 #include "lte_atomic_data.hpp"
@@ -28,12 +31,13 @@ namespace {
 
 using namespace lte::blocks;
 
-constexpr double kHalfRange = 1.0;         // A either side of the line centre
-constexpr double kSyntheticStep = 0.01;    // A
-constexpr double kObservedStep = 0.02;     // A
+constexpr double kHalfRange = 1.0;         // Å either side of the line centre
+constexpr double kSyntheticStep = 0.01;    // Å
+constexpr double kObservedStep = 0.02;     // Å
 constexpr double kAbundanceStep = 0.3;     // dex
 constexpr double kNoise = 0.01;            // S/N 100
 constexpr unsigned kNoiseSeed = 13;        // the same picture on every run
+constexpr double kCaptionShare = 0.12;     // of the flux panel's height, under the captions' tops
 
 void put_text(char* field, std::size_t width, const std::string& text) {
   std::memset(field, ' ', width);
@@ -68,6 +72,29 @@ class Noise {
   std::mt19937 engine_;
 };
 
+// A device that would overwrite an input, or whose name the plotting library would not
+// use as given: it reads "%n" in a file name as a family member number ("x%n.svg" writes
+// "x.svg"). An input is recognised by its file identity, so that links of either kind
+// to it are refused too. The screen devices write no file.
+bool refuse_device(const std::string& device) {
+  if (device.find('%') != std::string::npos) {
+    std::fprintf(stderr, "ewspectrum: device name \"%s\" contains \"%%\", which the plotting library would rewrite\n",
+                 device.c_str());
+    return true;
+  }
+  if (device == "x11" || device == "X11") return false;
+  struct stat target;
+  if (stat(device.c_str(), &target) != 0) return false;
+  for (const char* input : {"MODEL", "INPUT"}) {
+    struct stat file;
+    if (stat(input, &file) == 0 && file.st_dev == target.st_dev && file.st_ino == target.st_ino) {
+      std::fprintf(stderr, "ewspectrum: device \"%s\" is the input file \"%s\"\n", device.c_str(), input);
+      return true;
+    }
+  }
+  return false;
+}
+
 int run() {
   std::string device;
   if (!std::getline(std::cin, device) || device.find_first_not_of(' ') == std::string::npos) {
@@ -80,6 +107,7 @@ int run() {
     std::fprintf(stderr, "ewspectrum: device name longer than %d characters\n", kDeviceLength);
     return 1;
   }
+  if (refuse_device(device)) return 1;
 
   const lte::AtomicData& data = lte::atomic_data();
   const lte::Atmosphere atm = lte::read_model_file("MODEL");
@@ -99,7 +127,7 @@ int run() {
     const std::vector<double> flux = lte::line_profile(atm, line, abundances[k - 1], data, xs);
     for (std::size_t i = 0; i < xs.size(); ++i) syndat.ysyn(static_cast<int>(i) + 1, k) = flux[i];
     deepest = std::min(deepest, *std::min_element(flux.begin(), flux.end()));
-    put_text(legend(k), kTextLength, "log eps(" + symbol + ") = " + format("%.2f", abundances[k - 1]));
+    put_text(legend(k), kTextLength, "log ε(" + symbol + ") = " + format("%.2f", abundances[k - 1]));
   }
   for (std::size_t i = 0; i < xs.size(); ++i) syndat.xsyn(static_cast<int>(i) + 1) = xs[i];
   const std::vector<double> middle = lte::line_profile(atm, line, own, data, xo);
@@ -111,8 +139,12 @@ int run() {
 
   pstuff.xstart = xs.front();
   pstuff.xend = xs.back();
-  pstuff.ybot = std::max(0.0, std::floor(10.0 * (deepest - 0.05)) / 10.0);
+  // The plot writes its two captions at 4 % and 8 % of the flux panel's height from its
+  // left end, across the line's core in the middle: the axis reaches far enough below the
+  // deepest point that the core stays above them.
   pstuff.ytop = 1.05;
+  const double below_captions = (deepest - kCaptionShare * pstuff.ytop) / (1.0 - kCaptionShare);
+  pstuff.ybot = std::floor(10.0 * std::min(deepest - 0.05, below_captions)) / 10.0;
   pstuff.nsyn = 3;
   pstuff.npsyn = static_cast<int>(xs.size());
   pstuff.lobs1 = 1;
@@ -120,7 +152,7 @@ int run() {
   put_text(pstuff.device, kDeviceLength, device);
   atmos.iplot = 2;
   put_text(chars.caption, kTextLength,
-           line.id + format(" %.3f A, chi %.3f eV, log gf %.3f", line.wavelength, line.excitation, line.loggf) +
+           line.id + format(" %.3f Å, χ %.3f eV, log gf %.3f", line.wavelength, line.excitation, line.loggf) +
                format("; model [M/H] %.2f", atm.metallicity));
   put_text(chars.obscap, kTextLength, "observed-like: the middle profile with noise, S/N 100");
 
