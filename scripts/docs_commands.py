@@ -30,6 +30,7 @@ status is 0 when every file passed and at least one block ran.
 
 import argparse
 import concurrent.futures
+import fcntl
 import os
 import re
 import shutil
@@ -215,7 +216,12 @@ def run_file(doc, display, args, names):
         os.makedirs(d, exist_ok=True)
     copy_checkout(args.source, names, checkout)
     prefix = os.path.join(home, "cluster-toolkit")
-    install = subprocess.run(["cmake", "--install", args.build, "--prefix", prefix], capture_output=True, text=True)
+    # Installs from one build write its install manifest: one at a time (the
+    # install test takes the same lock).
+    with open(os.path.join(args.build, "install.lock"), "a") as lock:
+        fcntl.lockf(lock, fcntl.LOCK_EX)
+        install = subprocess.run(["cmake", "--install", args.build, "--prefix", prefix],
+                                 capture_output=True, text=True)
     if install.returncode != 0:
         return False, f"{display}: cmake --install {args.build} failed:\n{tail(install.stderr)}", 0
     env = {"HOME": home, "PATH": SYSTEM_PATH + ":" + os.path.join(prefix, "bin"), "LANG": "C.UTF-8",

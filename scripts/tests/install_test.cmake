@@ -9,6 +9,9 @@ set(expected
   walkcompare widegroups)
 
 file(REMOVE_RECURSE "${PREFIX}")
+# Installs from one build write its install manifest: one at a time (the docs
+# test takes the same lock).
+file(LOCK "${BUILD_DIR}/install.lock" GUARD PROCESS)
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
