@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 
@@ -52,6 +53,7 @@ void dew_main() {
         rio::write(6, share_row, box_record[static_cast<std::size_t>(i)], s);
     }
     rio::write_list(6, "Total EW = ", total);
+    if (rio::input_left(5)) rio::report_limit("dew", kBoxes, "boxes");
 }
 
 }  // namespace

@@ -176,9 +176,10 @@ TEST(Ewmatch, LinesWithoutAnAbundanceAreRefusedWithoutAnEngineRun) {
 
     dir.write("vek.lines", list);
     r = run_driver(kEwmatch, dir, box_file("EW  -1.5", grid_boxes(40)));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ewmatch: limit of 1000 lines reached, input left unprocessed\n");
     auto out = lines_of(r.out);
-    ASSERT_EQ(out.size(), 1000u);  // line 1001 is never read
+    ASSERT_EQ(out.size(), 1000u);  // line 1001 is never analysed
     EXPECT_EQ(out[0], " >>>Warning: line CN    at   4001. has no solar abundance");
     EXPECT_EQ(out[999], " >>>Warning: line CN    at   5000. has no solar abundance");
     EXPECT_FALSE(dir.exists("engine.log"));

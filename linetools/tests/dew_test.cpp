@@ -45,8 +45,8 @@ TEST(Dew, EqualBoxesShareInProportionToTheirWidths) {
     boxes.push_back("a 26th record is not read");
     progtest::WorkDir dir;
     auto r = run_dew(dir, boxes);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dew: limit of 25 boxes reached, input left unprocessed\n");
     std::string expected = echoed_headings();
     for (int i = 1; i <= 25; ++i) {
         char share[16];
