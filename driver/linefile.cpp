@@ -36,6 +36,7 @@ void read_line_info(Driver& d, int k) {
 bool lines_left(int k) {
     static const rio::Layout a80("(a80)");
     rio::open(kList, "vek.lines", rio::Status::old);
+    // Past the heading and the first k line records.
     std::string record = rio::blanks(80);
     for (int i = 0; i <= k; ++i)
         if (!rio::read_eof(kList, a80, record)) break;
