@@ -30,6 +30,7 @@ std::function<void(int)>& end_hook() {
 volatile sig_atomic_t g_child = 0;        // running shell command, 0 if none
 volatile sig_atomic_t g_pausing = 0;      // a pause waits for SIGTERM
 volatile sig_atomic_t g_resume = 0;
+bool g_error_at_stop = false;             // the silent stop ends with status 1
 
 void say(const char* text) noexcept {
     std::size_t n = std::strlen(text);
@@ -177,7 +178,9 @@ void program(const std::function<void()>& body) {
     stop();
 }
 
-void stop() { end_run(0); }
+void stop() { end_run(g_error_at_stop ? 1 : 0); }
+
+void mark_error_stop() { g_error_at_stop = true; }
 
 void error_stop() { end_run(1); }
 
@@ -222,7 +225,7 @@ void pause(std::string_view text) {
     say("Execution resumes after PAUSE.\n");
 }
 
-void shell(std::string_view command) {
+int shell(std::string_view command) {
     std::string cmd(command);
     char arg0[] = "sh";
     char arg1[] = "-c";
@@ -261,7 +264,7 @@ void shell(std::string_view command) {
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         units::unblock_signals();
-        return;  // like a command that failed: its status is not examined
+        return 127;  // as a shell reports a command it cannot run
     }
     g_child = pid;
     units::unblock_signals();
@@ -270,8 +273,10 @@ void shell(std::string_view command) {
     }
     g_child = 0;
     // Processes of the command that have ended since their shell did.
-    while (waitpid(-pid, &status, WNOHANG) > 0) {
+    int other = 0;
+    while (waitpid(-pid, &other, WNOHANG) > 0) {
     }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 void set_end_hook(std::function<void(int)> hook) { end_hook() = std::move(hook); }

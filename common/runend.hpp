@@ -20,6 +20,9 @@ namespace rio {
 [[noreturn]] void stop();
 // The stop after a program's own one-line error message: exit status 1.
 [[noreturn]] void error_stop();
+// From now on the silent stop is the error stop: a program that has
+// reported a fault and goes on does not end as a success.
+void mark_error_stop();
 // Failure report of the record I/O layer: one line on standard error
 // naming the operation, the unit, the file and the cause; output written so
 // far stays; exit status 2.
@@ -35,13 +38,15 @@ constexpr int kNothing = -3;
 // Pause with a message text (see the numerical library's pauses).
 void pause(std::string_view text);
 
-// Runs the command text as stored through /bin/sh and waits for it; its
-// exit status is not examined. The command reads standard input from
-// /dev/null and runs in a process group of its own. An interrupt or
+// Runs the command text as stored through /bin/sh and waits for it. Returns
+// the shell's exit status: 128 plus the signal number when a signal ended
+// the shell, 127 when no shell could be started (callers examine it only
+// where a failed command would lose data). The command reads standard
+// input from /dev/null and runs in a process group of its own. An interrupt or
 // termination signal during the command is passed to that whole group and
 // ends the program with "Interrupt" / "Killed" once every process of the
 // group has ended (after a grace of a few seconds they are killed).
-void shell(std::string_view command);
+int shell(std::string_view command);
 
 // Test support: replaces the process exit at the end of a run (after all
 // units are closed) by a call of `hook` with the exit status, which must not

@@ -43,6 +43,8 @@ void read_gc_parameters(Driver& d, std::string& keyword);
 // Line record k of "vek.lines": writes "INPUT", sets `rlpars` and `clpars`;
 // the run ends silently when the list has no record k.
 void read_line_info(Driver& d, int k);
+// Whether "vek.lines" holds a line record after its first k.
+bool lines_left(int k);
 // The single-line build's user-made "INPUT", read by columns.
 void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::string& lineid);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "driver/driver.hpp"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kLines = 1000;
 
+const char* program_name(Variant variant) { return variant == Variant::linked ? "ewmatchlinked" : "ewmatch"; }
+
 }  // namespace
 
 void analyse_line_list(Driver& d) {
@@ -23,6 +26,11 @@ void analyse_line_list(Driver& d) {
     init();
     std::string keyword;
     read_gc_parameters(d, keyword);
+    // `ewmatch` reads a fixed number of boxes (the engine-linked build as
+    // many as the file names): rows after them would be lost without a word.
+    // The lines are analysed all the same, and the run ends with status 1.
+    if (d.variant == Variant::ewmatch && rio::input_left(5))
+        rio::report_limit(program_name(d.variant), d.build.boxes, "boxes");
     if (keyword != "EW") rio::stop();
     for (int k = 1; k <= kLines; ++k) {
         read_line_info(d, k);
@@ -55,6 +63,7 @@ void analyse_line_list(Driver& d) {
             if (i == d.build.iterations) output_noconverge(d);
         }
     }
+    if (lines_left(kLines)) rio::report_limit(program_name(d.variant), kLines, "lines");
 }
 
 }  // namespace driver

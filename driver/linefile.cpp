@@ -1,6 +1,7 @@
 // The line list "vek.lines" and the engine line file "INPUT".
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "driver/driver.hpp"
@@ -30,6 +31,18 @@ void read_line_info(Driver& d, int k) {
                             line.ewobs);
     rio::read_internal(std::string_view(record).substr(0, 5), a5, d.b.id->lineid);
     rio::close(kList);
+}
+
+bool lines_left(int k) {
+    static const rio::Layout a80("(a80)");
+    rio::open(kList, "vek.lines", rio::Status::old);
+    // Past the heading and the first k line records.
+    std::string record = rio::blanks(80);
+    for (int i = 0; i <= k; ++i)
+        if (!rio::read_eof(kList, a80, record)) break;
+    const bool left = rio::input_left(kList);
+    rio::close(kList);
+    return left;
 }
 
 void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::string& lineid) {

@@ -36,7 +36,12 @@ void output_results(Driver& d, int k, double ewavg, double abund) {
     for (int i = 0; i < d.build.boxes; ++i) rio::write(kDiagnostic, weight_row, i + 1, b.ew[i], b.wt[i], b.ew[i] * b.wt[i]);
     // Complete on disk before it is appended to the run log.
     rio::close(kDiagnostic);
-    rio::shell("cat fort.9 >>log.output");
+    // An append that fails (a directory of that name, a full disk) would
+    // leave the log without the line's block.
+    const char* const append = "cat fort.9 >>log.output";
+    if (const int status = rio::shell(append); status != 0)
+        rio::fail("write", rio::kNoUnit, "log.output",
+                  "\"" + std::string(append) + "\" ended with exit status " + std::to_string(status));
 }
 
 void output_results(Driver& d, double ewavg, int iatom, double abund) {

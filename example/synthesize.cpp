@@ -11,10 +11,11 @@
 // as `ewmatchlinked` reads it (the box count after [M/H], seven values a
 // row, the star count a real): the form of a box table of `boxsplit` once
 // its keyword record is inserted.
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/recio.hpp"
 #include "common/runend.hpp"
@@ -36,6 +37,52 @@ constexpr const char* kHeading = "Example cluster lines: widths synthesized with
 #endif
 driver::rline_block<40> rline;
 
+// A line of lines.in: identifier, wavelength, species code, excitation
+// potential, log gf and the abundance its width is computed for.
+struct LineIn {
+    std::string id;
+    double wave, code, ep, gf, abund;
+};
+
+// Every line of lines.in, read and checked before "vek.lines" is touched:
+// a missing or unreadable file, a record without its six values or with a
+// value that is not a finite number ends the run with the failure report
+// naming the record, and the line list of an earlier run stays as it was.
+std::vector<LineIn> read_lines_in() {
+    constexpr int kUnit = 21;
+    static const rio::Layout a("(a)");
+    const auto refuse = [](int record, const std::string& cause) {
+        rio::fail("read", kUnit, "lines.in", "record " + std::to_string(record) + ": " + cause);
+    };
+    rio::open(kUnit, "lines.in", rio::Status::old);
+    std::vector<LineIn> lines;
+    std::string text = rio::blanks(1024);
+    for (int record = 1; rio::read_eof(kUnit, a, text); ++record) {
+        const std::string_view t = text;
+        std::vector<std::string> fields;
+        for (auto i = t.find_first_not_of(" \t"); i != std::string_view::npos; i = t.find_first_not_of(" \t", i)) {
+            const auto end = t.find_first_of(" \t", i);
+            fields.emplace_back(t.substr(i, end - i));
+            i = end;
+        }
+        // Blank records and comments hold no line.
+        if (fields.empty() || fields[0][0] == '#') continue;
+        if (fields.size() < 6) refuse(record, "fewer than six values");
+        double values[5];
+        for (int k = 0; k < 5; ++k) {
+            const std::string& field = fields[static_cast<std::size_t>(k) + 1];
+            char* end = nullptr;
+            values[k] = std::strtod(field.c_str(), &end);
+            if (end == field.c_str() || *end != '\0') refuse(record, "\"" + field + "\" is not a number");
+            if (!std::isfinite(values[k])) refuse(record, "\"" + field + "\" is not a finite number");
+        }
+        lines.push_back({fields[0], values[0], values[1], values[2], values[3], values[4]});
+    }
+    rio::close(kUnit);
+    if (lines.empty()) rio::fail("read", kUnit, "lines.in", "no line records");
+    return lines;
+}
+
 void synthesize() {
     static const rio::Layout record_layout("(A5,F10.3,F10.1,F10.3,10X,F10.3,20X,F5.1)"), a("(a)");
     // The engine-linked reading replaces the 40 boxes by the count it reads.
@@ -43,16 +90,12 @@ void synthesize() {
     std::string keyword;
     driver::read_gc_parameters(d, keyword);
     const double feh = rpars.feh;
-    std::ifstream in("lines.in");
+    const std::vector<LineIn> lines = read_lines_in();
     rio::open(20, "vek.lines");
     rio::write(20, a, kHeading);
-    std::string text;
-    while (std::getline(in, text)) {
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream fields(text);
-        std::string id;
-        double wave, code, ep, gf, abund;
-        fields >> id >> wave >> code >> ep >> gf >> abund;
+    for (const LineIn& line : lines) {
+        std::string id = line.id;
+        const double wave = line.wave, code = line.code, ep = line.ep, gf = line.gf, abund = line.abund;
         id.resize(5, ' ');
         std::string record = rio::blanks(80);
         double ew = 0.0;

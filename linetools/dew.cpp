@@ -3,9 +3,11 @@
 // to a sum of 1; its share is its equivalent width times its weight, and
 // the shares add up to the weighted mean width. Single precision.
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 
@@ -39,6 +41,12 @@ void dew_main() {
         weight_sum = weight_sum + static_cast<float>(nstar) * flux * r2;
         share[static_cast<std::size_t>(i)] = ew * flux * static_cast<float>(nstar) * r2;
     }
+    // A radius or flux that is not finite, or weights beyond the range of
+    // single precision, leave no share to be had.
+    if (!std::isfinite(weight_sum)) {
+        rio::write(6, a, "Error: box weights sum to a value that is not finite");
+        rio::error_stop();
+    }
     // Without weight every share would be NaN (or of the wrong sign).
     if (!(weight_sum > 0)) {
         rio::write(6, a, "Error: box weights sum to zero");
@@ -52,6 +60,7 @@ void dew_main() {
         rio::write(6, share_row, box_record[static_cast<std::size_t>(i)], s);
     }
     rio::write_list(6, "Total EW = ", total);
+    if (rio::input_left(5)) rio::report_limit("dew", kBoxes, "boxes");
 }
 
 }  // namespace

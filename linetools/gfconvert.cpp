@@ -2,10 +2,10 @@
 // fields of engine line list records with log gf (standard output).
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "linetools/loggf.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace {
 
@@ -26,8 +26,7 @@ void gfconvert() {
         linetools::log_gf_field(loggf, gf, loggf_layout, "gfconvert", "", wave);
         rio::write(6, line_layout, wave, code, ep, loggf, field6);
     }
-    if (!rio::read_eof(5, a60, record)) rio::stop();
-    linetools::stop_at_step_limit("gfconvert", kRecords, "records");
+    if (rio::input_left(5)) rio::stop_at_limit("gfconvert", kRecords, "records");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace linetools {
 
@@ -79,7 +79,7 @@ void group_walk(const GroupPreset& p) {
         }
     }
     // Both lists still hold a line not yet placed.
-    stop_at_step_limit(p.program, kPasses, "passes");
+    rio::stop_at_limit(p.program, kPasses, "passes");
 }
 
 }  // namespace linetools

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "linetools/compare_start.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace linetools {
 
@@ -154,7 +154,7 @@ void nearcompare_main() {
             rio::write_list(6, "No abundance for line at ", wave);
         }
     }
-    if (rio::read_eof(kStandardUnit, a80, record)) stop_at_step_limit("nearcompare", kStandardLines, "steps");
+    if (rio::input_left(kStandardUnit)) rio::stop_at_limit("nearcompare", kStandardLines, "steps");
 }
 
 }  // namespace

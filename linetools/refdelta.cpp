@@ -3,9 +3,9 @@
 // exactly equal. Single precision throughout.
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace linetools {
 
@@ -59,7 +59,7 @@ void refdelta_main() {
             if (!next_line(5, per_line_row(), line)) rio::stop();
         }
     }
-    stop_at_step_limit("refdelta", kSteps, "steps");
+    rio::stop_at_limit("refdelta", kSteps, "steps");
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "linetools/loggf.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace {
 
@@ -80,7 +80,7 @@ void templatejoin() {
         }
     }
     // A measured line is always waiting here.
-    linetools::stop_at_step_limit("templatejoin", kSteps, "steps");
+    rio::stop_at_limit("templatejoin", kSteps, "steps");
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "linetools/compare_start.hpp"
-#include "linetools/steplimit.hpp"
 
 namespace linetools {
 
@@ -54,7 +54,7 @@ void walkcompare_main() {
             if (!next_line(kProgramUnit, program, true)) rio::stop();
         }
     }
-    stop_at_step_limit("walkcompare", kSteps, "steps");
+    rio::stop_at_limit("walkcompare", kSteps, "steps");
 }
 
 }  // namespace

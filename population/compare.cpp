@@ -3,6 +3,7 @@
 // counts only when both fractions are positive.
 #include <cmath>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "population/tables.hpp"
@@ -20,8 +21,8 @@ void compare_main(Comparison comparison) {
     rio::open(8, "47tuc.vflux_hist.dat", rio::Status::old);
     double mth = 0.0, fth = 0.0, mobs = 0.0, fobs = 0.0;
     for (int k = 0; k < kMaxBins; ++k) {
-        if (!rio::read_list_eof(7, mth, fth)) break;
-        if (!rio::read_list_eof(8, mobs, fobs)) break;
+        if (!rio::read_list_eof(7, mth, fth)) return;
+        if (!rio::read_list_eof(8, mobs, fobs)) return;
         if (!(fth > 0.0 && fobs > 0.0)) continue;
         if (mth != mobs) {
             rio::write_list(6, "Error: mv_th not equal to mv_obs", mth, mobs);
@@ -40,6 +41,14 @@ void compare_main(Comparison comparison) {
                 rio::write(6, one_value, mth, fobs / fth);
                 break;
         }
+    }
+    // The pairs end with the shorter file: only records left in both are
+    // pairs the bound left out.
+    if (rio::input_left(7) && rio::input_left(8)) {
+        const char* program = comparison == Comparison::ratio        ? "ratio"
+                              : comparison == Comparison::difference ? "diff"
+                                                                     : "quotient";
+        rio::report_limit(program, kMaxBins, "rows");
     }
 }
 

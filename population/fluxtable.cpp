@@ -1,6 +1,7 @@
 // The run of `isolight` and `boxsplit`: an isochrone weighted by the
 // initial mass function, its total V flux, the diagnostic tables on
 // "fort.9", and the flux list or the box table.
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "population/isochrone.hpp"
 
@@ -19,8 +20,8 @@ int tip_point(const Points& p) {
 }
 }  // namespace
 
-const Build kIsolight{"isochrones1/", "isochrones2/", "_v2.dat", kIsolightPoint, false};
-const Build kBoxsplit{"Salpeter_allstars/", nullptr, nullptr, kBoxsplitPoint, true};
+const Build kIsolight{"isolight", "isochrones1/", "isochrones2/", "_v2.dat", kIsolightPoint, false};
+const Build kBoxsplit{"boxsplit", "Salpeter_allstars/", nullptr, nullptr, kBoxsplitPoint, true};
 
 void population_main(const Build& build) {
     static const rio::Layout flux_list_row("(f10.5,e13.6)");
@@ -34,7 +35,7 @@ void population_main(const Build& build) {
     open_output_file();
     rio::open(9, "fort.9", rio::Status::replace);
     rio::write_list(9, " I    Mv     (B-V)   Teff    Logg     Micro.    Radius");
-    load_points(build.layout, p);
+    const bool points_left = load_points(build.layout, p);
 
     // The total is a single-precision sum, rounded after every addition.
     float vtotal = 0.0f;
@@ -58,6 +59,7 @@ void population_main(const Build& build) {
     rio::write_list(9, "Vtotal = ", vtotal);
     if (build.box_table) write_boxes(p, tip, vtotal);
     else rio::write_list(8, "Vtotal = ", vtotal);
+    if (points_left) rio::report_limit(build.program, kMaxPoints, "points");
 }
 
 }  // namespace population

@@ -14,6 +14,7 @@ constexpr int kMaxPoints = 1000;
 
 // What distinguishes `isolight` from `boxsplit`.
 struct Build {
+    const char* program;          // named in the report of points left unread
     const char* directory;        // isochrone tables of solar-scaled models
     const char* alpha_directory;  // alpha-rich tables; nullptr: refused
     const char* alpha_suffix;     // file-name ending of an alpha-rich table
@@ -56,8 +57,9 @@ double massfn(const double& m, const double& dm);
 // V flux of a point: its star count times 10^(-0.4 Mv).
 double vflux(double nstar, double mv);
 // Reads the points from unit 7 (at most 1000), derives Teff, radius and vt
-// and writes each point's parameter row on unit 9.
-void load_points(const rio::Layout& layout, Points& p);
+// and writes each point's parameter row on unit 9. Returns whether the table
+// holds points beyond the 1000 loaded.
+bool load_points(const rio::Layout& layout, Points& p);
 
 // ---- programs ---------------------------------------------------------------
 // The whole run of `isolight` or `boxsplit`.

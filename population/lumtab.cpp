@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "population/tables.hpp"
 
@@ -12,7 +13,6 @@ namespace population {
 void lumtab_main() {
     constexpr int kMaxRows = 100;
     constexpr double kPointFour = 0.4000000059604645;  // 0.4f widened
-    static const rio::Layout any_record("(a)");
     double mv[kMaxRows], second[kMaxRows], flux[kMaxRows], ns[kMaxRows];
     double unused = 0.0;
 
@@ -29,16 +29,8 @@ void lumtab_main() {
         flux[n] /= step;
         ++n;
     }
-    if (n == kMaxRows) {
-        // The tables hold 100 rows: say so when input is left over.
-        std::string rest = rio::blanks(1024);
-        while (rio::read_eof(5, any_record, rest)) {
-            if (!rio::trim_right(rest).empty()) {
-                rio::write_list(0, "Warning: only the first 100 rows are used; the rest of the input is ignored");
-                break;
-            }
-        }
-    }
+    // The tables hold 100 rows.
+    const bool rows_left = n == kMaxRows && rio::input_left(5);
     flux[0] = 0.0;
     double cum = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -46,6 +38,7 @@ void lumtab_main() {
         cum += flux[i];
         rio::write_list(6, ns[i], mv[i], second[i], flux[i], cum);
     }
+    if (rows_left) rio::report_limit("lumtab", kMaxRows, "rows");
 }
 
 }  // namespace population

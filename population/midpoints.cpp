@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "population/tables.hpp"
 
@@ -33,13 +34,15 @@ void midpoints_main() {
     std::string record = rio::blanks(140);
     for (int k = 0; k < 4; ++k) rio::read(5, record_layout, record);
     CountRow prev = count_row(record);
-    for (int k = 0; k < kMaxRows && rio::read_eof(5, record_layout, record); ++k) {
+    int rows = 0;
+    for (; rows < kMaxRows && rio::read_eof(5, record_layout, record); ++rows) {
         const CountRow row = count_row(record);
         const float d = prev.mag - row.mag;
         rio::write(6, row_layout, (prev.mag + row.mag) * 0.5f, ((prev.x1 + row.x1) * 0.5f) / d,
                    ((prev.x2 + row.x2) * 0.5f) / d, ((prev.x3 + row.x3) * 0.5f) / d);
         prev = row;
     }
+    if (rows == kMaxRows && rio::input_left(5)) rio::report_limit("midpoints", kMaxRows, "rows");
 }
 
 }  // namespace population

@@ -2,6 +2,7 @@
 // radius, microturbulence, mass interval and V flux.
 #include <cmath>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "population/isochrone.hpp"
 
@@ -31,17 +32,18 @@ double compute_dm(const double mass[], int i, int n) {
 
 double vflux(double nstar, double mv) { return nstar * std::pow(10.0, -kPointFour * mv); }
 
-void load_points(const rio::Layout& layout, Points& p) {
+bool load_points(const rio::Layout& layout, Points& p) {
     static const rio::Layout parameter_row("(i3,2f8.3,f10.3,3f10.4)");
     p.n = 0;
     for (int k = 0; k < kMaxPoints; ++k) {
         if (!rio::read_eof(7, layout, p.mass[k], p.logl[k], p.logte[k], p.logg[k], p.unused[k], p.mv[k], p.bv[k]))
-            break;
+            return false;
         compute_radius(p.logl[k], p.logte[k], p.teff[k], p.radius[k]);
         p.vt[k] = compute_micro(p.logg[k]);
         p.n = k + 1;
         rio::write(9, parameter_row, p.n, p.mv[k], p.bv[k], p.teff[k], p.logg[k], p.vt[k], p.radius[k]);
     }
+    return rio::input_left(7);
 }
 
 }  // namespace population

@@ -3,6 +3,7 @@
 // throughout.
 #include <cmath>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "population/tables.hpp"
 
@@ -25,8 +26,12 @@ void runsum_main() {
         c3[n] = c3[n - 1] + p * x3;
         ++n;
     }
+    // The fractions are those of the rows read, normalised by the last of
+    // them; the report says that the totals leave rows out.
+    const bool rows_left = n == kMaxRows && rio::input_left(5);
     for (int i = 0; i < n; ++i)
         rio::write(6, row_layout, mv[i], c1[i] / c1[n - 1], c2[i] / c2[n - 1], c3[i] / c3[n - 1]);
+    if (rows_left) rio::report_limit("runsum", kMaxRows, "rows");
 }
 
 }  // namespace population

@@ -20,7 +20,7 @@ double read_flux_list_total(const rio::Layout& total_layout);
 void binhist_main();  // V-flux histogram in 36 bins of 0.3 mag
 // Running fraction of the total, one row per pair read (at most
 // `max_rows`): `rot` 1000, `tallylong` 3000.
-void running_fraction_main(int max_rows);
+void running_fraction_main(const char* program, int max_rows);
 
 // ---- histogram comparison ------------------------------------------------------
 enum class Comparison {

@@ -2,5 +2,5 @@
 #include "population/tables.hpp"
 
 int main() {
-    rio::program([] { population::running_fraction_main(3000); });
+    rio::program([] { population::running_fraction_main("tallylong", 3000); });
 }

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "starparams/starparams.hpp"
 
 namespace starparams {
 
-void read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n) {
+bool read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n) {
     static const rio::Layout a40("(a40)");
     rio::open(8, "fractions.dat", rio::Status::old);
     std::string title = rio::blanks(40);
@@ -26,7 +27,9 @@ void read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n)
         if (!read) break;
         ++n;
     }
+    const bool boxes_left = n == kMaxBoxes && rio::input_left(8);
     rio::close(8);
+    return boxes_left;
 }
 
 void de_redden(float* v, float* colour, const float& excess, const int& n) {

@@ -31,6 +31,7 @@ enum class MicroRule {
 };
 
 struct Build {
+    const char* program;  // named in the report of boxes left unread
     // The cluster.
     float feh;
     float distance_modulus;
@@ -67,6 +68,7 @@ struct Build {
 
 // B-V photometry, two colour grids.
 inline constexpr Build kBoxcalc{
+    .program = "boxcalc",
     .feh = -0.75f,
     .distance_modulus = 13.37f,
     .excess = 0.14f,
@@ -101,6 +103,7 @@ inline constexpr Build kBoxcalc{
 // every bolometric correction traced.
 inline constexpr Build kStarboxVi = [] {
     Build b = kBoxcalc;
+    b.program = "starbox-vi";
     b.feh = -0.7f;
     b.distance_modulus = 13.5f;
     b.excess = 0.03f;
@@ -116,6 +119,7 @@ inline constexpr Build kStarboxVi = [] {
 // two passes.
 inline constexpr Build kStarboxBv = [] {
     Build b = kBoxcalc;
+    b.program = "starbox-bv";
     b.feh = -2.0f;
     b.distance_modulus = 11.71f;
     b.excess = 0.18f;
@@ -136,6 +140,7 @@ inline constexpr Build kStarboxBv = [] {
 // table.
 inline constexpr Build kStarboxObj = [] {
     Build b = kStarboxBv;
+    b.program = "starbox-obj";
     b.de_redden = false;
     b.star_counts = false;
     b.teff_rule = TeffRule::giants;

@@ -3,6 +3,7 @@
 // ending on an error leaves its message alone on standard output.
 #include <array>
 
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 #include "starparams/starparams.hpp"
@@ -34,10 +35,11 @@ void calculator_main() {
     // takes its photometry as it is.
     if constexpr (kBuild.bc_rule == BcRule::loaded) read_kurucz_data(kBuild.feh);
     int n = 0;
-    read_gc_boxes(v, colour, fraction, nstar, n);
+    const bool boxes_left = read_gc_boxes(v, colour, fraction, nstar, n);
     if constexpr (kBuild.de_redden) de_redden(v, colour, kBuild.excess, n);
     compute_params(v, colour, kBuild.feh, teff, logg.data(), micro, radius, kBuild.distance_modulus, n);
     write_params(v, colour, teff, logg.data(), micro, radius, fraction, nstar, n);
+    if (boxes_left) rio::report_limit(kBuild.program, kMaxBoxes, "boxes");
 }
 
 }  // namespace starparams

@@ -63,8 +63,9 @@ void compute_micro(const float& teff, const float& logg, float& micro);
 
 // ---- boxes file and box parameter file -------------------------------------
 // Reads "fractions.dat"; n: the number of complete records read. Builds
-// whose records hold no star count leave `nstar` alone.
-void read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n);
+// whose records hold no star count leave `nstar` alone. Returns whether the
+// file holds records beyond the build's last box.
+bool read_gc_boxes(float* v, float* colour, float* fraction, int* nstar, int& n);
 void de_redden(float* v, float* colour, const float& excess, const int& n);
 // The table on standard output: heading, empty record, one row per box.
 void write_params(const float* v0, const float* colour, const float* teff, const float* logg,

@@ -1,5 +1,6 @@
 // A program on the record I/O layer whose run end the tests choose: the
 // first record of standard input names the scenario.
+#include "common/inputlimit.hpp"
 #include "common/recio.hpp"
 #include "common/runend.hpp"
 
@@ -58,6 +59,15 @@ int main() {
             // A command that ignores both signals.
             rio::shell("trap '' INT TERM; touch started; sh -c 'echo $$ >command.pid; exec sleep 30'; touch finished");
             rio::write(10, text, "after");
+        } else if (s == "limit") {
+            // The report goes on standard error; the run goes on to its
+            // silent stop, which then ends it with status 1.
+            rio::write(6, text, "out");
+            rio::report_limit("probe", 3, "rows");
+            rio::write(6, text, "after");
+            rio::stop();
+        } else if (s == "status") {
+            rio::write_list(6, rio::shell("true"), rio::shell("exit 3"), rio::shell("kill -TERM $$"));
         } else if (s == "pause") {
             rio::pause("Singular matrix");
             rio::write(6, text, "after");

@@ -49,6 +49,26 @@ TEST(RunEnd, StopsAndTheirExitStatus) {
     }
 }
 
+TEST(RunEnd, AReportedLimitMakesTheSilentStopEndWithStatusOne) {
+    progtest::WorkDir dir;
+    progtest::Options opts;
+    opts.stdin_text = "limit\n";
+    auto r = progtest::run(kProbe, dir, opts);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "out\nafter\n");
+    EXPECT_EQ(r.err, "probe: limit of 3 rows reached, input left unprocessed\n");
+}
+
+TEST(RunEnd, AShellCommandGivesTheShellsStatus) {
+    progtest::WorkDir dir;
+    progtest::Options opts;
+    opts.stdin_text = "status\n";
+    auto r = progtest::run(kProbe, dir, opts);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A shell ended by the termination signal: 128 + 15.
+    EXPECT_EQ(r.out, " 0 3 143\n");
+}
+
 TEST(RunEnd, RecordsThatCannotBeWrittenAtTheEndAreAFailure) {
     struct Case {
         const char* scenario;

@@ -116,6 +116,22 @@ TEST(Ewmatch, LinesAroundAnUnconvergedLineAndTheToleranceBoundary) {
     EXPECT_EQ(dir.read("log.output"), block1 + block3);
 }
 
+TEST(Ewmatch, AnAppendToTheRunLogThatFailsEndsTheRun) {
+    progtest::WorkDir dir;
+    // The engine gives line 1 its observed width at once: it converges in
+    // its first iteration. A directory "log.output" outlives the removal at
+    // the start and takes no append.
+    dir.write("vek.lines", "h\n" + line_record("FIX01", 5000.0, 26.0, 0.0, -5.0, 1.0, "1.0") + "\n" +
+                               line_record("LIN02", 5200.0, 26.0, 1.0, -5.0, 20.0) + "\n");
+    std::filesystem::create_directory(dir / "log.output");
+    auto r = run_driver(kEwmatch, dir, box_file("EW  -1.5", single_weight_boxes(40)));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(ends_with_append_failure(r.err)) << r.err;
+    // Line 1's row stands; line 2 is never analysed.
+    EXPECT_EQ(r.out, kHeading + "\n\n" + result_row("FIX01", 5000.0, 1.0, -5.0, 1.0, 6.0, 1.0) + "\n");
+    EXPECT_EQ(lines_of(dir.read("engine.log")).size(), 40u);
+}
+
 TEST(Ewmatch, MetallicityAboveTheGridIsClampedAfterTheFirstLine) {
     progtest::WorkDir dir;
     auto boxes = single_weight_boxes(40);
@@ -176,9 +192,10 @@ TEST(Ewmatch, LinesWithoutAnAbundanceAreRefusedWithoutAnEngineRun) {
 
     dir.write("vek.lines", list);
     r = run_driver(kEwmatch, dir, box_file("EW  -1.5", grid_boxes(40)));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ewmatch: limit of 1000 lines reached, input left unprocessed\n");
     auto out = lines_of(r.out);
-    ASSERT_EQ(out.size(), 1000u);  // line 1001 is never read
+    ASSERT_EQ(out.size(), 1000u);  // line 1001 is never analysed
     EXPECT_EQ(out[0], " >>>Warning: line CN    at   4001. has no solar abundance");
     EXPECT_EQ(out[999], " >>>Warning: line CN    at   5000. has no solar abundance");
     EXPECT_FALSE(dir.exists("engine.log"));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,20 @@ TEST(Ewmatchlinked, TracesInTheDiagnosticFileAndTheRunLog) {
         EXPECT_EQ(dir.read("fort.9"), trace2);
         EXPECT_EQ(dir.read("log.output"), trace1 + block1);
     }
+}
+
+TEST(Ewmatchlinked, AnAppendToTheRunLogThatFailsEndsTheRun) {
+    progtest::WorkDir dir;
+    // Line 1 converges in its first iteration; a directory "log.output"
+    // takes no append of its trace and block.
+    dir.write("vek.lines", "h\n" + line_record("FIX01", 5000.0, 26.0, 0.0, -5.0, 1.0, "1.0") + "\n" +
+                               line_record("LIN02", 5200.0, 26.0, 1.0, -5.0, 20.0) + "\n");
+    std::filesystem::create_directory(dir / "log.output");
+    auto r = run_linked(dir, linked_boxes("  -1.5   2", {{5000.0, 2.0, 1.5, 1.0, 1}, {4500.0, 2.0, 1.5, 1.0, 0}}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(ends_with_append_failure(r.err)) << r.err;
+    EXPECT_EQ(r.out, kHeading + "\n\n" + result_row("FIX01", 5000.0, 1.0, -5.0, 1.0, 6.0, 1.0) + "\n");
+    EXPECT_EQ(lines_of(dir.read("engine.log")).size(), 2u);
 }
 
 TEST(Ewmatchlinked, RebuiltModelsAreTheStoredCopiesWithTheCurrentAtomRecord) {

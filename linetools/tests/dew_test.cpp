@@ -45,8 +45,8 @@ TEST(Dew, EqualBoxesShareInProportionToTheirWidths) {
     boxes.push_back("a 26th record is not read");
     progtest::WorkDir dir;
     auto r = run_dew(dir, boxes);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dew: limit of 25 boxes reached, input left unprocessed\n");
     std::string expected = echoed_headings();
     for (int i = 1; i <= 25; ++i) {
         char share[16];
@@ -80,6 +80,21 @@ TEST(Dew, WithoutWeightItStopsWithAnError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, echoed_headings() + "Error: box weights sum to zero\n");
+}
+
+TEST(Dew, AWeightSumThatIsNotFiniteStopsWithItsOwnError) {
+    // R = 1e30 squares beyond single precision; an infinite flux; a radius
+    // that is not a number, which is no weight sum of zero.
+    for (const char* values : {"1e30 1.0 2 60.0 0.5", "2.0 1.0 2 60.0 Inf", "NaN 1.0 2 60.0 0.5"}) {
+        SCOPED_TRACE(values);
+        std::vector<std::string> boxes(25, box(1, "2.0 1.0 2 60.0 0.5"));
+        boxes[4] = box(5, values);
+        progtest::WorkDir dir;
+        auto r = run_dew(dir, boxes);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, echoed_headings() + "Error: box weights sum to a value that is not finite\n");
+    }
 }
 
 TEST(Dew, FailuresEndWithTheFailureReport) {

@@ -13,7 +13,8 @@
 //                   convention of Kurucz's and VALD's line lists; its T^0.3 law is
 //                   strongprep's, so the conversion is exact at every temperature;
 //   x >= 20         Anstee-Barklem-O'Mara theory packed as int(sigma) + alpha: sigma the
-//                   cross-section in a0^2 at v0 = 10 km/s, alpha its velocity exponent
+//                   cross-section in a0^2 at v0 = 10 km/s, alpha its velocity exponent;
+//                   sigma above kAboMaxCrossSection (x >= 10001) is refused
 //                   (Anstee & O'Mara 1995, MNRAS 276, 859; Barklem, Piskunov & O'Mara
 //                   2000, A&AS 142, 467, eq. 3):
 //                     gamma6 / N_H = 2 (4/pi)^(alpha/2) Gamma((4 - alpha)/2) v0 sigma
@@ -32,6 +33,13 @@
 #include "lte_line_file.hpp"
 
 namespace lte {
+
+// The largest Anstee-Barklem-O'Mara cross-section (a0^2) a line record may give. The
+// theory's cross-sections of metal lines lie between about 100 and a few 1000 a0^2; a
+// number above 10^4 is none of them, and none of the other forms lies there either (a
+// factor on Unsoeld's width below 20, a C6 below 1e-20), so check_line refuses it rather
+// than make a line of absurd width from it.
+inline constexpr double kAboMaxCrossSection = 1.0e4;
 
 // The temperature at which an Anstee-Barklem-O'Mara width is turned into a C6: the
 // middle of the line-forming layers of the Sun and of the cluster giants.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -43,6 +44,17 @@ std::optional<double> parse_number(std::string_view token) {
   return value;
 }
 
+bool names_non_finite_number(std::string_view token) {
+  std::array<char, 64> buffer{};
+  if (token.empty() || token.size() >= buffer.size()) return false;
+  std::size_t n = 0;
+  for (char ch : token) buffer[n++] = (ch == 'D' || ch == 'd') ? 'E' : ch;
+  // strtod, unlike from_chars, gives an overflowing number as an infinity.
+  char* end = nullptr;
+  const double value = std::strtod(buffer.data(), &end);
+  return end == buffer.data() + n && !std::isfinite(value);
+}
+
 NumberScan scan_numbers(std::string_view text, double* out, int max) {
   NumberScan scan;
   std::size_t i = 0;
@@ -55,6 +67,7 @@ NumberScan scan_numbers(std::string_view text, double* out, int max) {
     const auto value = parse_number(text.substr(i, j - i));
     if (!value) {
       scan.stopped_at_text = true;
+      scan.stop_token = text.substr(i, j - i);
       break;
     }
     out[scan.count++] = *value;

@@ -24,10 +24,16 @@ std::string_view columns(std::string_view record, int first, int last);
 // optional exponent introduced by E or D (either case). No surrounding blanks.
 std::optional<double> parse_number(std::string_view token);
 
+// Whether a token spells a number that is not finite: NaN or an infinity in any spelling
+// of the C library, or a number beyond the range of a double. parse_number refuses such
+// tokens, so that in a free-format record they end the numbers like a word.
+bool names_non_finite_number(std::string_view token);
+
 // Result of scanning a free-format record.
 struct NumberScan {
   int count = 0;           // numbers converted, at most the requested maximum
   bool stopped_at_text = false;  // scanning met a token that is not a number
+  std::string_view stop_token;   // that token
 };
 
 // Converts the blank- or comma-separated tokens of text, in order, into out[0..max-1].

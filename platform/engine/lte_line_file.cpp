@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+#include "lte_damping.hpp"
 #include "lte_fields.hpp"
 
 namespace lte {
@@ -18,6 +20,12 @@ constexpr double kMaxWavelength = 200000.0;
 std::string format_code(double code) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", code);
+  return text;
+}
+
+std::string format_number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", x);
   return text;
 }
 
@@ -48,6 +56,9 @@ Line parse_line(const std::vector<std::string>& records, const std::string& name
   line.excitation = v[2];
   line.loggf = v[3];
   if (scan.count == 6) line.damping = v[5];
+  // A sixth number that is not finite is no absent damping number: check_line refuses it.
+  if (scan.count == 5 && names_non_finite_number(scan.stop_token))
+    line.damping = std::strtod(std::string(scan.stop_token).c_str(), nullptr);
   return line;
 }
 
@@ -74,6 +85,11 @@ void check_line(Line& line, const AtomicData& data, const std::string& name) {
     throw InputError(where + "excitation potential must lie between 0 and the ionisation energy of " +
                      symbol + " " + roman(stage));
   if (!(std::fabs(line.loggf) < 30.0)) throw InputError(where + "log gf out of range");
+  if (!std::isfinite(line.damping))
+    throw InputError(where + "damping number " + format_number(line.damping) + " is not a finite number");
+  if (damping_form(line.damping) == DampingForm::abo && std::floor(line.damping) > kAboMaxCrossSection)
+    throw InputError(where + "damping number " + format_number(line.damping) +
+                     " gives an Anstee-Barklem-O'Mara cross-section above 10^4 a0^2");
   line.element = z;
   line.stage = stage;
 }

@@ -24,16 +24,18 @@ struct Line {
 // column 6 to column 80 the wavelength, species code, excitation potential and log gf, the
 // observed equivalent width (which the engine does not need) and, optionally, the van der
 // Waals damping number (lte_damping.hpp), 0 when absent; the drivers read only the first
-// five numbers. Reading stops at the first word that is not a number. Throws InputError
-// when the record is missing or does not hold the first four numbers.
+// five numbers. Reading stops at the first word that is not a number; a sixth number that
+// is NaN or infinite is read as such (check_line refuses it). Throws InputError when the
+// record is missing or does not hold the first four numbers.
 Line parse_line(const std::vector<std::string>& records, const std::string& name);
 
 Line read_line_file(const std::string& path);
 
 // Checks that the engine can compute the line: an atom (species code below 100) of a known
 // element whose named stage has atomic data, an excitation potential below that stage's
-// ionisation energy, a wavelength within the range of the continuous opacities. Sets
-// element and stage. Throws InputError otherwise.
+// ionisation energy, a wavelength within the range of the continuous opacities, a finite
+// damping number whose Anstee-Barklem-O'Mara form (lte_damping.hpp) gives a cross-section
+// of at most kAboMaxCrossSection. Sets element and stage. Throws InputError otherwise.
 void check_line(Line& line, const AtomicData& data, const std::string& name);
 
 // The toolkit's nearest integer: halves away from zero.

@@ -58,9 +58,11 @@ Atmosphere parse_model(const std::vector<std::string>& records, const std::strin
   // them has one.
   std::size_t r = 4;
   int found = 0;
+  NumberScan last;
   for (; r < n; ++r) {
     std::array<double, 4> v{};
-    if (scan_numbers(columns(records[r], 1, kDepthColumns), v.data(), 4).count < 4) break;
+    last = scan_numbers(columns(records[r], 1, kDepthColumns), v.data(), 4);
+    if (last.count < 4) break;
     if (found < kMaxLayers) {
       atm.rhox[found] = v[0];
       atm.temperature[found] = v[1];
@@ -68,6 +70,15 @@ Atmosphere parse_model(const std::vector<std::string>& records, const std::strin
       atm.electrons[found] = v[3];
     }
     ++found;
+  }
+  // A depth record with a value that is not a number ends the depth records early: when
+  // the count wants more of them, that value is the fault, not the count.
+  if (found < *count && r < n && last.stopped_at_text &&
+      (last.count > 0 || names_non_finite_number(last.stop_token))) {
+    static const char* const kDepthFields[] = {"RHOX", "temperature", "gas pressure", "electron density"};
+    fail(name, r,
+         std::string(kDepthFields[last.count]) + " \"" + std::string(last.stop_token) + "\" is not " +
+             (names_non_finite_number(last.stop_token) ? "a finite number" : "a number"));
   }
   if (found != *count)
     throw InputError(name + ": record 3 gives " + std::to_string(*count) + " depth points but " +

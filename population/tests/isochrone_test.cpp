@@ -284,7 +284,8 @@ TEST(Isochrone, AtMostAThousandPointsAndPoint1000PrintsAsterisks) {
     progtest::WorkDir dir;
     put(dir, kIsolightTable, table(false, points));
     auto r = run(kIsolight, dir, answers("flux.list"));
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "isolight: limit of 1000 points reached, input left unprocessed\n");
     auto flux_list = lines_of(dir.read("flux.list"));
     ASSERT_EQ(flux_list.size(), 1002u);  // heading, 1000 rows, total
     EXPECT_EQ(flux_list[1001].substr(0, 10), " Vtotal = ");

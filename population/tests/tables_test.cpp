@@ -65,20 +65,19 @@ TEST(Lumtab, FluxPerMagnitudeAsAFractionOfTheTotal) {
     });
 }
 
-TEST(Lumtab, RowsBeyondTheHundredAreIgnoredWithAWarning) {
+TEST(Lumtab, RowsBeyondTheHundredAreReportedAfterTheTable) {
     const std::string headings = "h\nh\n";
     std::string hundred;
     for (int i = 0; i < 100; ++i) hundred += std::to_string(i) + " 0 0 1\n";
-    const std::string warning =
-        " Warning: only the first 100 rows are used; the rest of the input is ignored\n";
+    const std::string report = "lumtab: limit of 100 rows reached, input left unprocessed\n";
     struct Case {
         std::string tail, err;
     };
-    const Case cases[] = {{"", ""}, {"\n   \n", ""}, {"100 0 0 1\n", warning}, {"\nnot even numbers\n", warning}};
+    const Case cases[] = {{"", ""}, {"\n   \n", ""}, {"100 0 0 1\n", report}, {"\nnot even numbers\n", report}};
     for (const auto& c : cases) {
         progtest::WorkDir dir;
         auto r = feed(LUMTAB, dir, headings + hundred + c.tail);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
         EXPECT_EQ(r.err, c.err);
         auto rows = lines_of(r.out);
         ASSERT_EQ(rows.size(), 100u);
@@ -139,8 +138,9 @@ TEST(Midpoints, ShortInputBlankFieldsAndTheRowBound) {
         {"one row only", headings + row, 0, 0},
         {"blank magnitude after a row", headings + row + row + wide_row("", "1 1 1") + "\n", 2, 1},
         {"blank values", headings + row + wide_row("2.00", "") + "\n", 2, 0},
-        // The first row and 1000 more are read; the rest is not.
-        {"1002 rows", headings + repeat(row, 1002), 0, 1000},
+        // The first row and 1000 more are read; the rest is not, and the
+        // run says so.
+        {"1002 rows", headings + repeat(row, 1002), 1, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,6 +150,9 @@ TEST(Midpoints, ShortInputBlankFieldsAndTheRowBound) {
         EXPECT_EQ(lines_of(r.out).size(), c.rows);
         if (c.status == 2) {
             EXPECT_EQ(r.err.substr(0, 12), "read failed:");
+        }
+        if (c.status == 1) {
+            EXPECT_EQ(r.err, "midpoints: limit of 1000 rows reached, input left unprocessed\n");
         }
     }
 }
@@ -169,6 +172,8 @@ TEST(Runsum, CumulativeFluxFromTheStartRow) {
     // The start row and 999 data rows.
     progtest::WorkDir dir;
     auto r = feed(RUNSUM, dir, repeat("1 1 1 1\n", 1005));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "runsum: limit of 1000 rows reached, input left unprocessed\n");
     auto rows = lines_of(r.out);
     ASSERT_EQ(rows.size(), 1000u);
     EXPECT_EQ(rows[999], "     1.000       1.00000       1.00000       1.00000");
@@ -214,7 +219,8 @@ TEST(Binhist, UsesTheFirst3000PairsAndNeedsTheTotalSecond) {
     progtest::WorkDir dir;
     // 3001 pairs of flux 1 and a total of 3000: the 3001st would make 1.00033.
     auto r = feed(BINHIST, dir, "heading\n Vtotal =   3000.\n" + repeat("-2.4 1\n", 3001));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "binhist: limit of 3000 rows reached, input left unprocessed\n");
     EXPECT_EQ(r.out, histogram({{1, "   1.00000"}}));
 
     // The total line still last: the first pair stands in its place and the
@@ -237,6 +243,7 @@ TEST(RunningFraction, SinglePrecisionFractionAndTheRowBounds) {
         std::string input;
         std::size_t rows;
         std::string last;
+        std::string err = "";
     };
     const Case cases[] = {
         // 0.25, then float(0.25) + 0.5.
@@ -246,15 +253,18 @@ TEST(RunningFraction, SinglePrecisionFractionAndTheRowBounds) {
         // falls behind the exact sum (python3).
         {ROT, "heading\n Vtotal =   1000.\n" + repeat("1 1\n", 1000), 1000, "    1.0000    0.999991"},
         {TALLYLONG, "heading\n Vtotal =   3000.\n" + repeat("1 1\n", 3000), 3000, "    1.0000    0.999970"},
-        // Longer lists are cut at 1000 and 3000 rows.
-        {ROT, "heading\n Vtotal =   1000.\n" + repeat("1 1\n", 1100), 1000, "    1.0000    0.999991"},
-        {TALLYLONG, "heading\n Vtotal =   3000.\n" + repeat("1 1\n", 3100), 3000, "    1.0000    0.999970"},
+        // Longer lists are cut at 1000 and 3000 rows, and the runs say so.
+        {ROT, "heading\n Vtotal =   1000.\n" + repeat("1 1\n", 1100), 1000, "    1.0000    0.999991",
+         "rot: limit of 1000 rows reached, input left unprocessed\n"},
+        {TALLYLONG, "heading\n Vtotal =   3000.\n" + repeat("1 1\n", 3100), 3000, "    1.0000    0.999970",
+         "tallylong: limit of 3000 rows reached, input left unprocessed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.exe) + " " + std::to_string(c.rows));
         progtest::WorkDir dir;
         auto r = feed(c.exe, dir, c.input);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, c.err);
         auto rows = lines_of(r.out);
         ASSERT_EQ(rows.size(), c.rows);
         EXPECT_EQ(rows.back(), c.last);
@@ -316,12 +326,28 @@ TEST(HistogramComparison, PairsWithTwoPositiveFractions) {
 }
 
 TEST(HistogramComparison, AtMostAHundredBins) {
-    progtest::WorkDir dir;
-    dir.write(kModel, repeat("1.0 0.5\n", 120));
-    dir.write(kObserved, repeat("1.0 0.5\n", 120));
-    auto r = feed(DIFF, dir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, repeat("   1.00000       0.00000\n", 100));
+    // Records left in both files are pairs the bound leaves out; records
+    // left in one file only end with the shorter file in any case.
+    struct Case {
+        int model, observed;
+        std::string err;
+    };
+    const Case cases[] = {
+        {120, 120, "diff: limit of 100 rows reached, input left unprocessed\n"},
+        {101, 101, "diff: limit of 100 rows reached, input left unprocessed\n"},
+        {120, 100, ""},
+        {100, 101, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.model) + " and " + std::to_string(c.observed));
+        progtest::WorkDir dir;
+        dir.write(kModel, repeat("1.0 0.5\n", c.model));
+        dir.write(kObserved, repeat("1.0 0.5\n", c.observed));
+        auto r = feed(DIFF, dir);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, repeat("   1.00000       0.00000\n", 100));
+    }
 }
 
 TEST(HistogramComparison, AMissingInputIsAFailureAndCreatesNothing) {

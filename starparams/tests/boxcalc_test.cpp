@@ -88,18 +88,21 @@ TEST(Boxcalc, BoxesFileRecords) {
     struct Case {
         const char* what;
         std::string records, out;
+        std::string err = "";
     };
     const Case cases[] = {
         // No records: the row write with no items still writes an empty record.
         {"empty", "", kHeading + "\n"},
-        {"41 records", forty_one, kHeading + forty_rows},
+        // The 41st record is not read; the run says so.
+        {"41 records", forty_one, kHeading + forty_rows, "boxcalc: limit of 40 boxes reached, input left unprocessed\n"},
         {"cut short", "14.0 1.10 0.12345 5\n14.0 1.10\n", kHeading + giant_row(5)},
         {"over two lines", "14.0 1.10\n 0.12345\n 7 and the rest of the line\n", kHeading + giant_row(7)},
     };
     for (const auto& c : cases) {
         auto r = run_shipped(kBoxcalc, c.records);
-        EXPECT_EQ(r.status, 0) << c.what << r.err;
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.what << r.err;
         EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
     }
 }
 

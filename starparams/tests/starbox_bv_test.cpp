@@ -80,7 +80,8 @@ TEST(StarboxBv, AlwaysTwoPassesAndAtMost30Boxes) {
         if (i <= 30) rows += row;
     }
     auto r = run_boxes(kProgram, dir, records);
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "starbox-bv: limit of 30 boxes reached, input left unprocessed\n");
     EXPECT_EQ(r.out, kHeading + rows);
 }
 

@@ -16,6 +16,7 @@
 #include "lte_atomic_data.hpp"
 #include "lte_blocks.hpp"
 #include "lte_damping.hpp"
+#include "lte_fields.hpp"
 #include "lte_line_file.hpp"
 #include "lte_strong_line.hpp"
 #include "lte_synthesis.hpp"
@@ -45,6 +46,40 @@ TEST(LineRecordDamping, SixthNumberIsTheDampingNumber) {
       {"FeI    5250.209      26.0     0.121              -4.938                     64.6", 0.0},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.record).damping, c.damping) << c.record;
+}
+
+TEST(LineRecordDamping, NumbersThatAreNoDampingAreRefused) {
+  struct Case {
+    const char* sixth;
+    const char* message;  // empty: the line is accepted
+  };
+  const Case cases[] = {
+      {"NaN", "INPUT record 2: damping number nan is not a finite number"},
+      {"Inf", "INPUT record 2: damping number inf is not a finite number"},
+      {"-infinity", "INPUT record 2: damping number -inf is not a finite number"},
+      {"1e999", "INPUT record 2: damping number inf is not a finite number"},
+      // A cross-section above 10^4 a0^2.
+      {"1e8", "INPUT record 2: damping number 100000000 gives an Anstee-Barklem-O'Mara cross-section above 10^4 a0^2"},
+      {"1e20", "INPUT record 2: damping number 1e+20 gives an Anstee-Barklem-O'Mara cross-section above 10^4 a0^2"},
+      {"10001.0", "INPUT record 2: damping number 10001 gives an Anstee-Barklem-O'Mara cross-section above 10^4 a0^2"},
+      {"10000.253", ""},
+      {"20.0", ""},
+      {"ABO", ""},  // a word ends the numbers: no damping number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sixth);
+    lte::Line line = parse(std::string("FeI   5250.209 26.0 0.121 -4.938 64.6 ") + c.sixth);
+    if (c.message[0] == '\0') {
+      EXPECT_NO_THROW(lte::check_line(line, lte::atomic_data(), "INPUT"));
+      continue;
+    }
+    try {
+      lte::check_line(line, lte::atomic_data(), "INPUT");
+      ADD_FAILURE() << "accepted";
+    } catch (const lte::InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 TEST(LineRecordDamping, NumberBeyondColumn80IsNotRead) {

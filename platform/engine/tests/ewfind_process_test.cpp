@@ -113,6 +113,36 @@ TEST_P(EwfindFailure, ExitsNonZeroWithMessageAndNoOutput) {
   EXPECT_NE(enginetest::read_file(dir.file("logfile")).find("FAILED"), std::string::npos);
 }
 
+// Input the engine cannot use, named on standard error with its file and record.
+TEST(Ewfind, RefusesValuesThatAreNotNumbersNamingTheRecord) {
+  std::vector<std::string> nan_temperature = enginetest::lines_of(enginetest::model_text(iron_model()));
+  nan_temperature[10] = " 1.25817148E-02      NaN 3.978E-01 8.373E+06";
+  std::string model;
+  for (const std::string& record : nan_temperature) model += record + "\n";
+  struct Case {
+    std::string model, input, err;
+  };
+  const Case cases[] = {
+      {model, enginetest::input_text("FeI", 5000.0, 26.0, 3.5, -1.5),
+       "pelko: MODEL record 11: temperature \"NaN\" is not a finite number\n"},
+      {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 NaN\n",
+       "pelko: INPUT record 2: damping number nan is not a finite number\n"},
+      {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 1e8\n",
+       "pelko: INPUT record 2: damping number 100000000 gives an Anstee-Barklem-O'Mara cross-section above 10^4 "
+       "a0^2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ScratchDir dir;
+    enginetest::write_file(dir.file("MODEL"), c.model);
+    enginetest::write_file(dir.file("INPUT"), c.input);
+    const Outcome o = run(dir);
+    EXPECT_EQ(o.run.exit_status, 1);
+    EXPECT_EQ(o.run.standard_error, c.err);
+    EXPECT_FALSE(o.output_exists);
+  }
+}
+
 TEST(Ewfind, CarriesItsTablesAndLinksStatically) {
   // The tables are compiled in: the executable names no table file. And it is linked
   // statically (no program interpreter), except in sanitizer builds.
