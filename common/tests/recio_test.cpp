@@ -3,8 +3,6 @@
 #include "common/recio.hpp"
 
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,12 +405,7 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            const uid_t uid = nobody ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody ? nobody->pw_gid : 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(10);
-        }
+        if (!progtest::become_unprivileged()) _exit(10);
         if (access("ro", W_OK) == 0) _exit(11);  // the case would prove nothing
         try {
             rio::open(4, "ro");
