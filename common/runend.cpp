@@ -152,6 +152,21 @@ void install_handlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// A standard descriptor the program was started without (`prog >&-`) is
+// taken by a placeholder that can be neither read nor written. Otherwise the
+// first file the program opens would become its standard output or error,
+// and a table or a failure report would be written into it; with the
+// placeholder, reading or writing the stream fails as it would on the
+// closed descriptor. Shell commands inherit the placeholder as well.
+bool occupy_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lower descriptors are open, so this one is the lowest free.
+        if (::open("/dev/null", O_PATH) != fd) return false;
+    }
+    return true;
+}
+
 [[noreturn]] void end_run(int status) {
     units::block_signals();
     // Records that cannot be written at the end are lost: a failure.
@@ -166,6 +181,8 @@ void install_handlers() {
 }  // namespace
 
 void program(const std::function<void()>& body) {
+    // Without the placeholders no failure could be reported safely.
+    if (!occupy_closed_standard_descriptors()) std::_Exit(2);
     install_handlers();
     try {
         body();
