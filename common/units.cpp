@@ -349,14 +349,19 @@ void open(int unit, std::string_view name_in, Status status) {
     bool writable = true;
     int flags = O_RDWR | O_CLOEXEC | (status == Status::old ? 0 : O_CREAT);
     int fd = ::open(name.c_str(), flags, 0644);
-    if (fd < 0 && status != Status::replace && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int err = errno;
+    if (fd < 0 && status != Status::replace && (err == EACCES || err == EROFS || err == EPERM)) {
+        // A file that may not be written is still read. When it cannot be
+        // read either, the first cause is the one to report: a file missing
+        // in a directory the user cannot write is not created for want of
+        // permission, and "no such file" would hide that.
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         writable = false;
     }
     if (fd < 0) {
-        if (errno == ENOENT && status == Status::old) fail("open", unit, name, "file does not exist");
-        if (errno == EISDIR) fail("open", unit, name, "is a directory");
-        fail("open", unit, name, std::strerror(errno));
+        if (err == ENOENT && status == Status::old) fail("open", unit, name, "file does not exist");
+        if (err == EISDIR) fail("open", unit, name, "is a directory");
+        fail("open", unit, name, std::strerror(err));
     }
     struct stat fst {};
     fstat(fd, &fst);
@@ -373,7 +378,7 @@ void open(int unit, std::string_view name_in, Status status) {
     }
     // Emptied only once the file is known not to be another unit's.
     if (status == Status::replace && S_ISREG(fst.st_mode) && ftruncate(fd, 0) != 0) {
-        int err = errno;
+        err = errno;
         ::close(fd);
         fail("open", unit, name, std::strerror(err));
     }

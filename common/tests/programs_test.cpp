@@ -1,7 +1,9 @@
 // What the record I/O layer guarantees every program, shown on the programs
 // themselves: no file a program opens takes the place of a standard stream
-// it was started without.
+// it was started without, and an open that cannot make its file names the
+// first cause.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/testing/progtest.hpp"
+#include "driver/tests/drivertest.hpp"
 #include "linetools/tests/linebuild_test.hpp"
 
 namespace {
@@ -85,6 +88,49 @@ TEST(LayerOnPrograms, NoInputTakesThePlaceOfAStandardStreamTheProgramStartsWitho
         if (is_open(1)) {
             EXPECT_EQ(r.out, "");
         }
+    }
+}
+
+TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefusedForThatCause) {
+    using drivertest::box_file;
+    using drivertest::grid_boxes;
+    using drivertest::line_record;
+    const std::string vek = "h\n" + line_record("LIN01", 5000.0, 26.0, 1.0, -5.0, 20.0) + "\n";
+    // Off the grid's temperatures: the builder first interpolates into "MOD1".
+    std::vector<drivertest::Box> off_grid(25, drivertest::Box{4600.0, 2.0, 1.5, 1.0, 1});
+    struct Case {
+        std::string exe;
+        Files inputs;
+        std::string stdin_text;
+        const char* err;
+    };
+    const Case cases[] = {
+        {WALKCOMPARE, {{"std.dat", "wavelength\n"}, {"prog.dat", "wavelength\n"}}, "std.dat\nprog.dat\ncmp.out\n",
+         "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        {EWMATCH, {{"vek.lines", vek}}, box_file("EW  -1.5", grid_boxes(40)),
+         "open failed: unit 8, file \"INPUT\": Permission denied\n"},
+        {EWMATCHLINKED, {{"vek.lines", vek}}, box_file("EW  -1.5   2", grid_boxes(2), false),
+         "open failed: unit 8, file \"INPUT\": Permission denied\n"},
+        {EWMATCHONE, {{"INPUT", vek}}, box_file("EW", off_grid),
+         "open failed: unit 4, file \"MOD1\": Permission denied\n"},
+        {EWFIND, {}, "", "open failed: unit 61, file \"logfile\": Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        progtest::WorkDir dir;
+        for (const auto& [name, content] : c.inputs) dir.write(name, content);
+        chmod(dir.path().c_str(), 0555);
+        progtest::Options options;
+        options.stdin_text = c.stdin_text;
+        options.unprivileged = true;
+        options.path_prepend = {TEST_ENGINE_DIR};
+        auto r = progtest::run(c.exe, dir, options);
+        chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        std::vector<std::string> names;
+        for (const auto& input : c.inputs) names.push_back(input.first);
+        EXPECT_EQ(dir.files(), names);
     }
 }
 

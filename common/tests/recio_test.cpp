@@ -3,6 +3,7 @@
 #include "common/recio.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +421,51 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no unprivileged user, 11: file writable, 12: values, 2x: run end x";
+}
+
+TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade) {
+    struct Case {
+        const char* name;
+        rio::Status status;
+        const char* err;
+    };
+    const Case cases[] = {
+        // The read-only retry finds no file; the cause is the directory.
+        {"cmp.out", rio::Status::unknown, "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        {"cmp.out", rio::Status::replace, "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        {"cmp.out", rio::Status::old, "open failed: unit 10, file \"cmp.out\": file does not exist\n"},
+        // An existing file that may not be read either.
+        {"secret", rio::Status::unknown, "open failed: unit 10, file \"secret\": Permission denied\n"},
+    };
+    put("secret", "x\n");
+    chmod((dir_.path() / "secret").c_str(), 0);
+    chmod(dir_.path().c_str(), 0555);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The report goes to a file that the parent reads.
+        const std::string report = (dir_.path().parent_path() / ("report." + std::to_string(getpid()))).string();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) _exit(10);
+            if (!progtest::become_unprivileged()) _exit(10);
+            try {
+                rio::open(10, c.name, c.status);
+            } catch (const EndRun& e) {
+                _exit(20 + e.status);
+            }
+            _exit(11);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 22) << "10: no unprivileged user, 11: opened, 2x: run end x";
+        EXPECT_EQ(progtest::slurp(report), c.err);
+        std::filesystem::remove(report);
+    }
+    chmod(dir_.path().c_str(), 0755);
+    EXPECT_FALSE(dir_.exists("cmp.out"));
 }
 
 TEST_F(RecIO, ACarriageReturnBeforeTheLineEndBelongsToTheLineEnd) {
