@@ -89,6 +89,9 @@ void rewind(int unit);
 void flush(int unit);
 // Name of the file connected to `unit`, empty when not connected.
 std::string unit_file_name(int unit);
+// The unit connected to the named file, -1 when none is. Standard input,
+// output and error count when they are regular files.
+int connected_unit(std::string_view name);
 
 // ---- formatted records ----------------------------------------------------
 void write(int unit, const Layout& layout, Items items);

@@ -33,7 +33,7 @@ struct Unit {
     bool flush_each = false;   // terminal or standard error
     int fd = -1;
     std::string name;
-    dev_t dev = 0;
+    dev_t dev = 0;             // the opened file's identity
     ino_t ino = 0;
 
     std::unique_ptr<char[]> wbuf;
@@ -195,6 +195,23 @@ bool fill(int unit, Unit& u) {
 std::string_view without_return(std::string_view record) {
     if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
     return record;
+}
+
+// The unit other than `except` that is connected to the file, or -1. A
+// standard stream counts when it is a regular file.
+int holder(const struct stat& file, int except) {
+    for (int unit = 0; unit <= kMaxUnit; ++unit) {
+        const Unit& u = g_units[unit];
+        if (unit == except || !u.connected) continue;
+        if (u.is_std) {
+            struct stat st {};
+            if (fstat(u.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                return unit;
+        } else if (u.dev == file.st_dev && u.ino == file.st_ino) {
+            return unit;
+        }
+    }
+    return -1;
 }
 
 void begin_reading(int unit, Unit& u) {
@@ -365,12 +382,12 @@ void open(int unit, std::string_view name_in, Status status) {
     }
     struct stat fst {};
     fstat(fd, &fst);
-    for (int other = 0; other <= units::kMaxUnit; ++other) {
-        const units::Unit& o = g_units[other];
-        if (other != unit && o.connected && !o.is_std && o.dev == fst.st_dev && o.ino == fst.st_ino) {
-            ::close(fd);
-            fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
-        }
+    // The standard streams count as units too: an output named after the
+    // file standard input comes from would overwrite the answers being read.
+    const int other = units::holder(fst, unit);
+    if (other >= 0) {
+        ::close(fd);
+        fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
     }
     if (S_ISDIR(fst.st_mode)) {
         ::close(fd);
@@ -422,6 +439,13 @@ std::string unit_file_name(int unit) {
     units::start();
     if (unit < 0 || unit > units::kMaxUnit || !g_units[unit].connected) return {};
     return g_units[unit].name;
+}
+
+int connected_unit(std::string_view name) {
+    units::start();
+    struct stat st {};
+    if (stat(std::string(trim_right(name)).c_str(), &st) != 0) return -1;
+    return units::holder(st, -1);
 }
 
 }  // namespace rio
