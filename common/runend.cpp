@@ -60,7 +60,7 @@ void say_number(long n) noexcept {
 
 // The failure report line, written piece by piece so that the signal
 // handlers can use it too.
-void say_report(const char* operation, int unit, const char* file, const char* cause) noexcept {
+void say_report(const char* operation, int unit, const char* file, const Place& place, const char* cause) noexcept {
     say(operation);
     say(" failed: ");
     if (unit == kInternal) {
@@ -77,6 +77,18 @@ void say_report(const char* operation, int unit, const char* file, const char* c
             say(file);
             say("\"");
         }
+        if (place.record > 0) {
+            say(", record ");
+            say_number(place.record);
+        }
+        if (place.first_col > 0 && place.last_col >= place.first_col) {
+            say(place.last_col > place.first_col ? ", columns " : ", column ");
+            say_number(static_cast<long>(place.first_col));
+            if (place.last_col > place.first_col) {
+                say("-");
+                say_number(static_cast<long>(place.last_col));
+            }
+        }
         say(": ");
     }
     say(cause);
@@ -85,7 +97,7 @@ void say_report(const char* operation, int unit, const char* file, const char* c
 
 void say_exit_failure(const char* operation, int unit, const char* file, int err) noexcept {
     const char* cause = strerrordesc_np(err);
-    say_report(operation, unit, file, cause != nullptr ? cause : "unknown error");
+    say_report(operation, unit, file, Place{0, 0, 0}, cause != nullptr ? cause : "unknown error");
 }
 
 // How long the processes of an interrupted shell command get to end before
@@ -199,7 +211,11 @@ void stop() { end_run(0); }
 void error_stop() { end_run(1); }
 
 void fail(std::string_view operation, int unit, std::string_view file, std::string_view cause) {
-    say_report(std::string(operation).c_str(), unit, std::string(file).c_str(), std::string(cause).c_str());
+    fail(operation, unit, file, Place{0, 0, 0}, cause);
+}
+
+void fail(std::string_view operation, int unit, std::string_view file, const Place& place, std::string_view cause) {
+    say_report(std::string(operation).c_str(), unit, std::string(file).c_str(), place, std::string(cause).c_str());
     end_run(2);
 }
 

@@ -35,6 +35,7 @@ struct Unit {
     std::string name;
     dev_t dev = 0;             // the opened file's identity
     ino_t ino = 0;
+    long record = 0;           // number of the last record read or written
 
     std::unique_ptr<char[]> wbuf;
     std::atomic<std::size_t> wlen{0};
@@ -92,6 +93,7 @@ void to_start(Unit& u) {
     u.rbase = 0;
     u.reof = false;
     u.reading = false;
+    u.record = 0;
 }
 
 // Writes all of buf; false on error. Async-signal-safe.
@@ -266,6 +268,7 @@ bool next_record(int unit, std::string_view& record) {
             std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
             record = without_return(std::string_view(start, n));
             u.rpos += n + 1;
+            ++u.record;
             return true;
         }
         if (!fill(unit, u)) {
@@ -274,6 +277,7 @@ bool next_record(int unit, std::string_view& record) {
             if (avail == 0) return false;
             record = without_return(std::string_view(u.rbuf.data() + u.rpos, avail));
             u.rpos += avail;
+            ++u.record;
             return true;
         }
     }
@@ -292,6 +296,7 @@ void put_record(int unit, std::string_view record) {
         unblock_signals();
     }
     u.last_write = true;
+    ++u.record;
     std::size_t n = record.size() + 1;
     if (u.wlen.load(std::memory_order_relaxed) + n > kWriteBuffer) flush(unit, u);
     if (n > kWriteBuffer) {
@@ -446,6 +451,12 @@ int connected_unit(std::string_view name) {
     struct stat st {};
     if (stat(std::string(trim_right(name)).c_str(), &st) != 0) return -1;
     return units::holder(st, -1);
+}
+
+Origin origin(int unit, std::size_t first_col) {
+    units::start();
+    const long record = unit < 0 || unit > units::kMaxUnit ? 0 : g_units[unit].record;
+    return Origin{unit, record, first_col};
 }
 
 }  // namespace rio

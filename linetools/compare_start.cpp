@@ -70,9 +70,9 @@ void start_comparison() {
     }
 }
 
-void decode_abundance_line(std::string_view record, double& wave, double& ep, double& abund) {
+void decode_abundance_line(int unit, std::string_view record, double& wave, double& ep, double& abund) {
     static const rio::Layout line("(2f10.3,30x,f10.2)");
-    rio::read_internal(record, line, wave, ep, abund);
+    rio::read_internal(rio::origin(unit), record, line, wave, ep, abund);
 }
 
 }  // namespace linetools

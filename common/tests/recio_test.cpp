@@ -468,6 +468,48 @@ TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade
     EXPECT_FALSE(dir_.exists("cmp.out"));
 }
 
+TEST_F(RecIO, AnInternalRecordTakenFromAUnitsRecordIsNamedInTheFailureReport) {
+    static const Layout a("(a)"), f10("(2f10.2)");
+    put("boxes", "title\n EW -1.5\nEW  -1.5\n      12.5       abc\n");
+    struct Case {
+        int record;             // read up to this record of "boxes"
+        std::size_t first_col;  // the internal record starts here
+        bool list;              // free format, else (2f10.2)
+        const char* err;
+    };
+    const Case cases[] = {
+        {2, 3, true, "read failed: unit 4, file \"boxes\", record 2, columns 3-80: bad real \"W\"\n"},
+        {3, 3, true, "read failed: unit 4, file \"boxes\", record 3, columns 3-80: end of record\n"},
+        {4, 1, false, "read failed: unit 4, file \"boxes\", record 4, columns 1-80: bad real \"       abc\"\n"},
+        {4, 80, true, "read failed: unit 4, file \"boxes\", record 4, column 80: end of record\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        rio::open(4, "boxes");
+        std::string record = rio::blanks(80);
+        for (int k = 0; k < c.record; ++k) rio::read(4, a, record);
+        const std::string_view text = std::string_view(record).substr(c.first_col - 1);
+        std::string err = expect_failure([&] {
+            double x = 0, y = 0;
+            if (c.list) rio::read_list_internal(rio::origin(4, c.first_col), text, x, y);
+            else rio::read_internal(rio::origin(4, c.first_col), text, f10, x, y);
+        });
+        EXPECT_EQ(err, c.err);
+    }
+    // Records are counted from the start again after a rewind.
+    rio::open(4, "boxes");
+    std::string record = rio::blanks(80);
+    rio::read(4, a, record);
+    rio::read(4, a, record);
+    rio::rewind(4);
+    rio::read(4, a, record);
+    std::string err = expect_failure([&] {
+        double x = 0;
+        rio::read_list_internal(rio::origin(4), record, x);
+    });
+    EXPECT_EQ(err, "read failed: unit 4, file \"boxes\", record 1, columns 1-80: bad real \"title\"\n");
+}
+
 TEST_F(RecIO, ACarriageReturnBeforeTheLineEndBelongsToTheLineEnd) {
     // A box file saved with DOS line ends, the last line without its end.
     put("dos", "title\r\nEW  -1.5\r\n  15.0 1.0 4250. 1.5\r\r\nin\rside\r\nlast\r");

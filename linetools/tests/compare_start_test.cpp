@@ -104,9 +104,10 @@ TEST(CompareStart, FailuresOfFilesAnswersAndRecordsEndWithTheFailureReport) {
          "read failed: unit 8, file \"prog.dat\": end of file\n", pad80("one") + "\n" + pad80("two") + "\n"},
         {"abundance not a number", good_std,
          table(kProgramHeading, {row("5000.000", "2.500", "26.0", "n/a")}), "std.dat\nprog.dat\nout.dat\n",
-         "read failed: internal record: bad real...", copied_program_heading()},
+         "read failed: unit 8, file \"prog.dat\", record 4, columns 1-80: bad real...", copied_program_heading()},
         {"average as the first data record", table(kStandardHeading, {"average  6.20"}), good_prog,
-         "std.dat\nprog.dat\nout.dat\n", "read failed: internal record: bad real...", copied_program_heading()},
+         "std.dat\nprog.dat\nout.dat\n", "read failed: unit 7, file \"std.dat\", record 3, columns 1-80: bad real...",
+         copied_program_heading()},
     };
     for (const char* exe : kPrograms) {
         for (const auto& c : cases) {
