@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = 1 << 16;
 constexpr std::size_t kReadChunk = 1 << 16;
+// A record longer than this is no text record (a file without line ends,
+// /dev/zero): the read ends the run instead of growing without bound.
+constexpr std::size_t kMaxRecord = 1 << 20;
 
 // One connection. The fields the signal handler reads (fd, wbuf, wlen,
 // wstart, last_write, is_std, connected) change either under blocked signals
@@ -199,6 +202,11 @@ std::string_view without_return(std::string_view record) {
     return record;
 }
 
+[[noreturn]] void too_long(int unit, const Unit& u) {
+    fail("read", unit, u.name, Place{u.record + 1, 0, 0},
+         "record longer than " + std::to_string(kMaxRecord) + " characters");
+}
+
 // The unit other than `except` that is connected to the file, or -1. A
 // standard stream counts when it is a regular file.
 int holder(const struct stat& file, int except) {
@@ -267,15 +275,19 @@ bool next_record(int unit, std::string_view& record) {
         if (const void* nl = std::memchr(start, '\n', avail)) {
             std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
             record = without_return(std::string_view(start, n));
+            if (record.size() > kMaxRecord) too_long(unit, u);
             u.rpos += n + 1;
             ++u.record;
             return true;
         }
+        // Room for a carriage return before the line end still to come.
+        if (avail > kMaxRecord + 1) too_long(unit, u);
         if (!fill(unit, u)) {
             // A last record without a line end still counts as a record.
             avail = u.rlen - u.rpos;
             if (avail == 0) return false;
             record = without_return(std::string_view(u.rbuf.data() + u.rpos, avail));
+            if (record.size() > kMaxRecord) too_long(unit, u);
             u.rpos += avail;
             ++u.record;
             return true;

@@ -1,7 +1,7 @@
 // What the record I/O layer guarantees every program, shown on the programs
 // themselves: no file a program opens takes the place of a standard stream
-// it was started without, and an open that cannot make its file names the
-// first cause.
+// it was started without, an open that cannot make its file names the first
+// cause, and a record without a line end ends the run instead of growing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -132,6 +132,16 @@ TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefus
         for (const auto& input : c.inputs) names.push_back(input.first);
         EXPECT_EQ(dir.files(), names);
     }
+}
+
+TEST(LayerOnPrograms, InputWithoutLineEndsEndsTheRunWithTheFailureReport) {
+    progtest::WorkDir dir;
+    progtest::Options options;
+    options.stdin_path = "/dev/zero";
+    auto r = progtest::run(BINHIST, dir, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "read failed: unit 5, file \"standard input\", record 1: record longer than 1048576 characters\n");
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -468,6 +468,43 @@ TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade
     EXPECT_FALSE(dir_.exists("cmp.out"));
 }
 
+TEST_F(RecIO, ARecordLongerThanAMebibyteEndsTheRunAndKeepsTheRecordsWritten) {
+    constexpr std::size_t kMax = 1 << 20;
+    const std::string longest(kMax, 'x');
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* err;  // empty: every record reads
+    };
+    const Case cases[] = {
+        {"longest record with a DOS line end", "first\n" + longest + "\r\n", ""},
+        {"longest record without a line end", "first\n" + longest, ""},
+        {"one character more", "first\n" + longest + "x\n",
+         "read failed: unit 4, file \"long\", record 2: record longer than 1048576 characters\n"},
+        {"no line end at all", "first\n" + longest + longest,
+         "read failed: unit 4, file \"long\", record 2: record longer than 1048576 characters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("long", c.content.c_str());
+        rio::open(4, "long");
+        rio::open(9, "kept");
+        rio::write(9, Layout("(A)"), "written before");
+        std::string record;
+        rio::read_record(4, record);
+        EXPECT_EQ(record, "first");
+        if (*c.err == '\0') {
+            rio::read_record(4, record);
+            EXPECT_EQ(record, longest);
+            rio::close(9);
+        } else {
+            EXPECT_EQ(expect_failure([&] { rio::read_record(4, record); }), c.err);
+        }
+        rio::close(4);
+        EXPECT_EQ(file("kept"), "written before\n");
+    }
+}
+
 TEST_F(RecIO, AnInternalRecordTakenFromAUnitsRecordIsNamedInTheFailureReport) {
     static const Layout a("(a)"), f10("(2f10.2)");
     put("boxes", "title\n EW -1.5\nEW  -1.5\n      12.5       abc\n");
