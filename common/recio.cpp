@@ -187,7 +187,8 @@ finished:
 
 struct Source {
     int unit;
-    std::string_view internal;  // internal read: the record
+    std::string_view internal;        // internal read: the record
+    const Origin* origin = nullptr;   // internal read: where the record came from, if known
     bool used = false;
 
     bool next(std::string_view& rec) {
@@ -197,10 +198,19 @@ struct Source {
         rec = internal;
         return true;
     }
+
+    // The failure report: on a unit, on an internal record taken from a
+    // unit's record, or on an internal record of unknown origin.
+    [[noreturn]] void fail(std::string_view cause) const {
+        if (unit != kInternal) rio::fail("read", unit, unit_file_name(unit), cause);
+        if (origin == nullptr) rio::fail("read", kInternal, "", cause);
+        const Place place{origin->record, origin->first_col, origin->first_col + internal.size() - 1};
+        rio::fail("read", origin->unit, unit_file_name(origin->unit), place, cause);
+    }
 };
 
-[[noreturn]] void fail_value(int unit, const char* what, std::string_view text) {
-    fail("read", unit, where_name(unit), std::string("bad ") + what + " \"" + std::string(text) + "\"");
+[[noreturn]] void fail_value(const Source& src, const char* what, std::string_view text) {
+    src.fail(std::string("bad ") + what + " \"" + std::string(text) + "\"");
 }
 
 // The w columns from col, blank-padded past the record's end.
@@ -212,31 +222,31 @@ std::string_view field_at(std::string_view rec, std::size_t col, std::size_t w, 
 }
 
 // Stores a numeric field into the element at the cursor.
-void store_field(int unit, Cursor& cur, const Step& s, std::string_view f, int scale) {
+void store_field(const Source& src, Cursor& cur, const Step& s, std::string_view f, int scale) {
     switch (cur.kind()) {
         case Item::Kind::Int: {
-            if (s.op != Step::Op::I && s.op != Step::Op::G) fail_value(unit, "integer field", f);
+            if (s.op != Step::Op::I && s.op != Step::Op::G) fail_value(src, "integer field", f);
             auto v = parse_int_field(f);
-            if (!v) fail_value(unit, "integer", f);
+            if (!v) fail_value(src, "integer", f);
             *static_cast<int*>(cur.element()) = static_cast<int>(*v);
             break;
         }
         case Item::Kind::Float: {
-            if (s.op == Step::Op::I) fail_value(unit, "real field", f);
+            if (s.op == Step::Op::I) fail_value(src, "real field", f);
             auto v = parse_float_field(f, s.decimals, scale);
-            if (!v) fail_value(unit, "real", f);
+            if (!v) fail_value(src, "real", f);
             *static_cast<float*>(cur.element()) = *v;
             break;
         }
         case Item::Kind::Double: {
-            if (s.op == Step::Op::I) fail_value(unit, "real field", f);
+            if (s.op == Step::Op::I) fail_value(src, "real field", f);
             auto v = parse_double_field(f, s.decimals, scale);
-            if (!v) fail_value(unit, "real", f);
+            if (!v) fail_value(src, "real", f);
             *static_cast<double*>(cur.element()) = *v;
             break;
         }
         default:
-            fail("read", unit, where_name(unit), "numeric field for a text item");
+            src.fail("numeric field for a text item");
     }
 }
 
@@ -266,7 +276,7 @@ bool read_formatted(Source& src, const Layout& layout, Items items) {
                     scale = s.width;
                     break;
                 case Step::Op::A: {
-                    if (cur.kind() != Item::Kind::Text) fail("read", src.unit, where_name(src.unit), "A field for a number");
+                    if (cur.kind() != Item::Kind::Text) src.fail("A field for a number");
                     std::string& var = *static_cast<std::string*>(cur.element());
                     std::size_t len = var.size();
                     std::size_t w = s.width == 0 ? len : static_cast<std::size_t>(s.width);
@@ -283,7 +293,7 @@ bool read_formatted(Source& src, const Layout& layout, Items items) {
                 }
                 default: {
                     std::size_t w = static_cast<std::size_t>(s.width);
-                    store_field(src.unit, cur, s, field_at(rec, col, w, pad), scale);
+                    store_field(src, cur, s, field_at(rec, col, w, pad), scale);
                     col += w;
                     cur.advance();
                     break;
@@ -291,7 +301,7 @@ bool read_formatted(Source& src, const Layout& layout, Items items) {
             }
         }
         if (cur.done()) return true;
-        if (!layout.has_data()) fail("read", src.unit, where_name(src.unit), "layout has no data field for the items");
+        if (!layout.has_data()) src.fail("layout has no data field for the items");
         if (!src.next(rec)) return false;
         col = 0;
         scale = 0;
@@ -327,19 +337,19 @@ bool read_free(Source& src, Items items) {
         switch (cur.kind()) {
             case Item::Kind::Int: {
                 auto v = parse_int_token(token);
-                if (!v) fail_value(src.unit, "integer", token);
+                if (!v) fail_value(src, "integer", token);
                 *static_cast<int*>(cur.element()) = static_cast<int>(*v);
                 break;
             }
             case Item::Kind::Float: {
                 auto v = parse_float_token(token);
-                if (!v) fail_value(src.unit, "real", token);
+                if (!v) fail_value(src, "real", token);
                 *static_cast<float*>(cur.element()) = *v;
                 break;
             }
             case Item::Kind::Double: {
                 auto v = parse_double_token(token);
-                if (!v) fail_value(src.unit, "real", token);
+                if (!v) fail_value(src, "real", token);
                 *static_cast<double*>(cur.element()) = *v;
                 break;
             }
@@ -351,7 +361,7 @@ bool read_free(Source& src, Items items) {
                 break;
             }
             case Item::Kind::ConstText:
-                fail("read", src.unit, where_name(src.unit), "read into a constant text");
+                src.fail("read into a constant text");
         }
         cur.advance();
     }
@@ -426,12 +436,22 @@ void write_internal(std::string& text, std::size_t first_col, std::size_t last_c
 
 void read_internal(std::string_view record, const Layout& layout, Items items) {
     Source src{kInternal, record};
-    if (!read_formatted(src, layout, items)) fail("read", kInternal, "", "end of record");
+    if (!read_formatted(src, layout, items)) src.fail("end of record");
 }
 
 void read_list_internal(std::string_view record, Items items) {
     Source src{kInternal, record};
-    if (!read_free(src, items)) fail("read", kInternal, "", "end of record");
+    if (!read_free(src, items)) src.fail("end of record");
+}
+
+void read_internal(const Origin& from, std::string_view record, const Layout& layout, Items items) {
+    Source src{kInternal, record, &from};
+    if (!read_formatted(src, layout, items)) src.fail("end of record");
+}
+
+void read_list_internal(const Origin& from, std::string_view record, Items items) {
+    Source src{kInternal, record, &from};
+    if (!read_free(src, items)) src.fail("end of record");
 }
 
 }  // namespace rio

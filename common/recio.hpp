@@ -89,6 +89,9 @@ void rewind(int unit);
 void flush(int unit);
 // Name of the file connected to `unit`, empty when not connected.
 std::string unit_file_name(int unit);
+// The unit connected to the named file, -1 when none is. Standard input,
+// output and error count when they are regular files.
+int connected_unit(std::string_view name);
 
 // ---- formatted records ----------------------------------------------------
 void write(int unit, const Layout& layout, Items items);
@@ -113,6 +116,20 @@ void write_internal(std::string& text, std::size_t first_col, std::size_t last_c
                     const Layout& layout, Items items);
 void read_internal(std::string_view record, const Layout& layout, Items items);
 void read_list_internal(std::string_view record, Items items);
+
+// Where the text of an internal read was taken from: columns `first_col` on
+// of record number `record` of `unit`. A failure of the read then names the
+// unit, its file, the record and the columns instead of "internal record".
+struct Origin {
+    int unit;
+    long record;
+    std::size_t first_col;
+};
+// The origin of text taken from column `first_col` on of the record last
+// read on `unit`.
+Origin origin(int unit, std::size_t first_col = 1);
+void read_internal(const Origin& from, std::string_view record, const Layout& layout, Items items);
+void read_list_internal(const Origin& from, std::string_view record, Items items);
 
 // Variadic conveniences: rio::write(6, layout, a, b, c).
 namespace detail {
@@ -164,6 +181,14 @@ void read_internal(std::string_view record, const Layout& layout, T&&... items) 
 template <class... T>
 void read_list_internal(std::string_view record, T&&... items) {
     detail::with_items([&](Items l) { read_list_internal(record, l); }, items...);
+}
+template <class... T>
+void read_internal(const Origin& from, std::string_view record, const Layout& layout, T&&... items) {
+    detail::with_items([&](Items l) { read_internal(from, record, layout, l); }, items...);
+}
+template <class... T>
+void read_list_internal(const Origin& from, std::string_view record, T&&... items) {
+    detail::with_items([&](Items l) { read_list_internal(from, record, l); }, items...);
 }
 
 // A text of n blanks: a fixed-length text variable.

@@ -61,7 +61,7 @@ void say_number(long n) noexcept {
 
 // The failure report line, written piece by piece so that the signal
 // handlers can use it too.
-void say_report(const char* operation, int unit, const char* file, const char* cause) noexcept {
+void say_report(const char* operation, int unit, const char* file, const Place& place, const char* cause) noexcept {
     say(operation);
     say(" failed: ");
     if (unit == kInternal) {
@@ -78,6 +78,18 @@ void say_report(const char* operation, int unit, const char* file, const char* c
             say(file);
             say("\"");
         }
+        if (place.record > 0) {
+            say(", record ");
+            say_number(place.record);
+        }
+        if (place.first_col > 0 && place.last_col >= place.first_col) {
+            say(place.last_col > place.first_col ? ", columns " : ", column ");
+            say_number(static_cast<long>(place.first_col));
+            if (place.last_col > place.first_col) {
+                say("-");
+                say_number(static_cast<long>(place.last_col));
+            }
+        }
         say(": ");
     }
     say(cause);
@@ -86,7 +98,7 @@ void say_report(const char* operation, int unit, const char* file, const char* c
 
 void say_exit_failure(const char* operation, int unit, const char* file, int err) noexcept {
     const char* cause = strerrordesc_np(err);
-    say_report(operation, unit, file, cause != nullptr ? cause : "unknown error");
+    say_report(operation, unit, file, Place{0, 0, 0}, cause != nullptr ? cause : "unknown error");
 }
 
 // How long the processes of an interrupted shell command get to end before
@@ -153,6 +165,21 @@ void install_handlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// A standard descriptor the program was started without (`prog >&-`) is
+// taken by a placeholder that can be neither read nor written. Otherwise the
+// first file the program opens would become its standard output or error,
+// and a table or a failure report would be written into it; with the
+// placeholder, reading or writing the stream fails as it would on the
+// closed descriptor. Shell commands inherit the placeholder as well.
+bool occupy_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lower descriptors are open, so this one is the lowest free.
+        if (::open("/dev/null", O_PATH) != fd) return false;
+    }
+    return true;
+}
+
 [[noreturn]] void end_run(int status) {
     units::block_signals();
     // Records that cannot be written at the end are lost: a failure.
@@ -167,6 +194,8 @@ void install_handlers() {
 }  // namespace
 
 void program(const std::function<void()>& body) {
+    // Without the placeholders no failure could be reported safely.
+    if (!occupy_closed_standard_descriptors()) std::_Exit(2);
     install_handlers();
     try {
         body();
@@ -185,7 +214,11 @@ void mark_error_stop() { g_error_at_stop = true; }
 void error_stop() { end_run(1); }
 
 void fail(std::string_view operation, int unit, std::string_view file, std::string_view cause) {
-    say_report(std::string(operation).c_str(), unit, std::string(file).c_str(), std::string(cause).c_str());
+    fail(operation, unit, file, Place{0, 0, 0}, cause);
+}
+
+void fail(std::string_view operation, int unit, std::string_view file, const Place& place, std::string_view cause) {
+    say_report(std::string(operation).c_str(), unit, std::string(file).c_str(), place, std::string(cause).c_str());
     end_run(2);
 }
 

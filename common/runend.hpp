@@ -4,6 +4,7 @@
 // and the shell command runner.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -33,6 +34,16 @@ constexpr int kInternal = -1;
 constexpr int kNoUnit = -2;
 constexpr int kNothing = -3;
 [[noreturn]] void fail(std::string_view operation, int unit, std::string_view file,
+                       std::string_view cause);
+// Where in a unit's file a failure lies: the record's number (from 1) and,
+// when `first_col` is not 0, the columns `first_col` to `last_col` of it.
+struct Place {
+    long record;
+    std::size_t first_col, last_col;
+};
+// The failure report naming the place as well, e.g.
+// "read failed: unit 5, file "standard input", record 2, columns 3-80: end of record".
+[[noreturn]] void fail(std::string_view operation, int unit, std::string_view file, const Place& place,
                        std::string_view cause);
 
 // Pause with a message text (see the numerical library's pauses).

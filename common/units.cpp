@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = 1 << 16;
 constexpr std::size_t kReadChunk = 1 << 16;
+// A record longer than this is no text record (a file without line ends,
+// /dev/zero): the read ends the run instead of growing without bound.
+constexpr std::size_t kMaxRecord = 1 << 20;
 
 // One connection. The fields the signal handler reads (fd, wbuf, wlen,
 // wstart, last_write, is_std, connected) change either under blocked signals
@@ -33,8 +36,9 @@ struct Unit {
     bool flush_each = false;   // terminal or standard error
     int fd = -1;
     std::string name;
-    dev_t dev = 0;
+    dev_t dev = 0;             // the opened file's identity
     ino_t ino = 0;
+    long record = 0;           // number of the last record read or written
 
     std::unique_ptr<char[]> wbuf;
     std::atomic<std::size_t> wlen{0};
@@ -92,6 +96,7 @@ void to_start(Unit& u) {
     u.rbase = 0;
     u.reof = false;
     u.reading = false;
+    u.record = 0;
 }
 
 // Writes all of buf; false on error. Async-signal-safe.
@@ -197,6 +202,28 @@ std::string_view without_return(std::string_view record) {
     return record;
 }
 
+[[noreturn]] void too_long(int unit, const Unit& u) {
+    fail("read", unit, u.name, Place{u.record + 1, 0, 0},
+         "record longer than " + std::to_string(kMaxRecord) + " characters");
+}
+
+// The unit other than `except` that is connected to the file, or -1. A
+// standard stream counts when it is a regular file.
+int holder(const struct stat& file, int except) {
+    for (int unit = 0; unit <= kMaxUnit; ++unit) {
+        const Unit& u = g_units[unit];
+        if (unit == except || !u.connected) continue;
+        if (u.is_std) {
+            struct stat st {};
+            if (fstat(u.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                return unit;
+        } else if (u.dev == file.st_dev && u.ino == file.st_ino) {
+            return unit;
+        }
+    }
+    return -1;
+}
+
 void begin_reading(int unit, Unit& u) {
     if (u.reading) return;
     if (u.last_write) {
@@ -248,15 +275,21 @@ bool next_record(int unit, std::string_view& record) {
         if (const void* nl = std::memchr(start, '\n', avail)) {
             std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
             record = without_return(std::string_view(start, n));
+            if (record.size() > kMaxRecord) too_long(unit, u);
             u.rpos += n + 1;
+            ++u.record;
             return true;
         }
+        // Room for a carriage return before the line end still to come.
+        if (avail > kMaxRecord + 1) too_long(unit, u);
         if (!fill(unit, u)) {
             // A last record without a line end still counts as a record.
             avail = u.rlen - u.rpos;
             if (avail == 0) return false;
             record = without_return(std::string_view(u.rbuf.data() + u.rpos, avail));
+            if (record.size() > kMaxRecord) too_long(unit, u);
             u.rpos += avail;
+            ++u.record;
             return true;
         }
     }
@@ -275,6 +308,7 @@ void put_record(int unit, std::string_view record) {
         unblock_signals();
     }
     u.last_write = true;
+    ++u.record;
     std::size_t n = record.size() + 1;
     if (u.wlen.load(std::memory_order_relaxed) + n > kWriteBuffer) flush(unit, u);
     if (n > kWriteBuffer) {
@@ -349,23 +383,28 @@ void open(int unit, std::string_view name_in, Status status) {
     bool writable = true;
     int flags = O_RDWR | O_CLOEXEC | (status == Status::old ? 0 : O_CREAT);
     int fd = ::open(name.c_str(), flags, 0644);
-    if (fd < 0 && status != Status::replace && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int err = errno;
+    if (fd < 0 && status != Status::replace && (err == EACCES || err == EROFS || err == EPERM)) {
+        // A file that may not be written is still read. When it cannot be
+        // read either, the first cause is the one to report: a file missing
+        // in a directory the user cannot write is not created for want of
+        // permission, and "no such file" would hide that.
         fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         writable = false;
     }
     if (fd < 0) {
-        if (errno == ENOENT && status == Status::old) fail("open", unit, name, "file does not exist");
-        if (errno == EISDIR) fail("open", unit, name, "is a directory");
-        fail("open", unit, name, std::strerror(errno));
+        if (err == ENOENT && status == Status::old) fail("open", unit, name, "file does not exist");
+        if (err == EISDIR) fail("open", unit, name, "is a directory");
+        fail("open", unit, name, std::strerror(err));
     }
     struct stat fst {};
     fstat(fd, &fst);
-    for (int other = 0; other <= units::kMaxUnit; ++other) {
-        const units::Unit& o = g_units[other];
-        if (other != unit && o.connected && !o.is_std && o.dev == fst.st_dev && o.ino == fst.st_ino) {
-            ::close(fd);
-            fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
-        }
+    // The standard streams count as units too: an output named after the
+    // file standard input comes from would overwrite the answers being read.
+    const int other = units::holder(fst, unit);
+    if (other >= 0) {
+        ::close(fd);
+        fail("open", unit, name, "file is already connected to unit " + std::to_string(other));
     }
     if (S_ISDIR(fst.st_mode)) {
         ::close(fd);
@@ -373,7 +412,7 @@ void open(int unit, std::string_view name_in, Status status) {
     }
     // Emptied only once the file is known not to be another unit's.
     if (status == Status::replace && S_ISREG(fst.st_mode) && ftruncate(fd, 0) != 0) {
-        int err = errno;
+        err = errno;
         ::close(fd);
         fail("open", unit, name, std::strerror(err));
     }
@@ -417,6 +456,19 @@ std::string unit_file_name(int unit) {
     units::start();
     if (unit < 0 || unit > units::kMaxUnit || !g_units[unit].connected) return {};
     return g_units[unit].name;
+}
+
+int connected_unit(std::string_view name) {
+    units::start();
+    struct stat st {};
+    if (stat(std::string(trim_right(name)).c_str(), &st) != 0) return -1;
+    return units::holder(st, -1);
+}
+
+Origin origin(int unit, std::size_t first_col) {
+    units::start();
+    const long record = unit < 0 || unit > units::kMaxUnit ? 0 : g_units[unit].record;
+    return Origin{unit, record, first_col};
 }
 
 }  // namespace rio

@@ -23,7 +23,7 @@ void read_gc_parameters(Driver& d, std::string& keyword) {
         std::string_view rest = std::string_view(record).substr(2);
         if (d.variant == Variant::linked) {
             int nbox = 0;
-            rio::read_list_internal(rest, *b.feh, nbox);
+            rio::read_list_internal(rio::origin(5, 3), rest, *b.feh, nbox);
             // The count replaces the length of the box arrays, which it must
             // not exceed, and the weighting needs at least one box.
             if (nbox < 1 || nbox > d.build.boxes) {
@@ -33,7 +33,7 @@ void read_gc_parameters(Driver& d, std::string& keyword) {
             d.build.boxes = nbox;
             *b.nbox = nbox;
         } else {
-            rio::read_list_internal(rest, *b.feh);
+            rio::read_list_internal(rio::origin(5, 3), rest, *b.feh);
         }
     }
     for (int i = 0; i < d.build.boxes; ++i) {

@@ -68,7 +68,8 @@ void get_ews_and_fluxes(Driver& d) {
         put_box_number(name, 8, n);
         rio::open(kBoxOutput, name, rio::Status::old);
         for (int r = 0; r < d.build.value_record; ++r) rio::read(kBoxOutput, a80, record);
-        rio::read_list_internal(std::string_view(record).substr(52, 23), d.b.ew[n - 1], d.b.flux[n - 1]);
+        rio::read_list_internal(rio::origin(kBoxOutput, 53), std::string_view(record).substr(52, 23), d.b.ew[n - 1],
+                                d.b.flux[n - 1]);
         rio::close(kBoxOutput);
     }
 }

@@ -27,9 +27,9 @@ void read_line_info(Driver& d, int k) {
     rio::write(kInput, a80, record);
     rio::close(kInput);
     rlpars_block& line = *d.b.line;
-    rio::read_list_internal(std::string_view(record).substr(5), line.wave, line.code, line.ep, line.gf,
-                            line.ewobs);
-    rio::read_internal(std::string_view(record).substr(0, 5), a5, d.b.id->lineid);
+    rio::read_list_internal(rio::origin(kList, 6), std::string_view(record).substr(5), line.wave, line.code,
+                            line.ep, line.gf, line.ewobs);
+    rio::read_internal(rio::origin(kList), std::string_view(record).substr(0, 5), a5, d.b.id->lineid);
     rio::close(kList);
 }
 
@@ -52,13 +52,13 @@ void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::
     rio::read(kInput, a80, record);
     rio::read(kInput, a80, record);
     std::string_view r = record;
-    rio::read_list_internal(r.substr(15, 10), code);
+    rio::read_list_internal(rio::origin(kInput, 16), r.substr(15, 10), code);
     iatom = has_solar_abundance(code) ? static_cast<int>(nearest(code)) : 0;
-    rio::read_list_internal(r.substr(5, 10), wave);
-    rio::read_list_internal(r.substr(75, 5), ewobs);
+    rio::read_list_internal(rio::origin(kInput, 6), r.substr(5, 10), wave);
+    rio::read_list_internal(rio::origin(kInput, 76), r.substr(75, 5), ewobs);
     // The identifier is only needed for a warning about the line.
     lineid = rio::blanks(5);
-    rio::read_internal(r.substr(0, 5), a5, lineid);
+    rio::read_internal(rio::origin(kInput), r.substr(0, 5), a5, lineid);
     rio::close(kInput);
 }
 

@@ -36,8 +36,9 @@ void open_comparison_table(std::string_view answer) {
     const std::string_view name = name_in(answer);
     // An empty name would write "fort.10", and a name cut at column 80 a
     // file other than the one asked for; both are refused before anything
-    // is written. A name of an input file is refused by the open itself,
-    // which never connects one file to two units.
+    // is written. A name of an input file, or of the file standard input
+    // comes from, is refused by the open itself, which never connects one
+    // file to two units.
     if (name.empty()) rio::fail("open", kComparisonUnit, "", "no output file name given");
     if (rio::trim_right(answer).size() > kNameColumns)
         rio::fail("open", kComparisonUnit, rio::trim_right(answer), "file name longer than 80 columns");
@@ -69,9 +70,9 @@ void start_comparison() {
     }
 }
 
-void decode_abundance_line(std::string_view record, double& wave, double& ep, double& abund) {
+void decode_abundance_line(int unit, std::string_view record, double& wave, double& ep, double& abund) {
     static const rio::Layout line("(2f10.3,30x,f10.2)");
-    rio::read_internal(record, line, wave, ep, abund);
+    rio::read_internal(rio::origin(unit), record, line, wave, ep, abund);
 }
 
 }  // namespace linetools

@@ -18,7 +18,8 @@ constexpr int kComparisonUnit = 10;
 void start_comparison();
 
 // Wavelength (columns 1-10), excitation potential (11-20) and abundance
-// (51-60) of a data record of a line-abundance table.
-void decode_abundance_line(std::string_view record, double& wave, double& ep, double& abund);
+// (51-60) of a data record of a line-abundance table, the record last read
+// on `unit`.
+void decode_abundance_line(int unit, std::string_view record, double& wave, double& ep, double& abund);
 
 }  // namespace linetools

@@ -34,7 +34,8 @@ void dew_main() {
         rio::read(5, a73, record);
         float radius, unused, ew, flux;
         int nstar;
-        rio::read_list_internal(std::string_view(record).substr(24), radius, unused, nstar, ew, flux);
+        rio::read_list_internal(rio::origin(5, 25), std::string_view(record).substr(24), radius, unused, nstar, ew,
+                                flux);
         // Products in the order N F R^2 and EW F N R^2, each rounded to
         // single precision.
         const float r2 = radius * radius;

@@ -20,7 +20,7 @@ void gfconvert() {
         if (!rio::read_eof(5, a60, record)) rio::stop();
         // Columns 1-5 hold an identifier that is not read.
         float wave = 0, code = 0, ep = 0, gf = 0, field6 = 0;
-        rio::read_list_internal(std::string_view(record).substr(5), wave, code, ep, gf, field6);
+        rio::read_list_internal(rio::origin(5, 6), std::string_view(record).substr(5), wave, code, ep, gf, field6);
         // log gf arrives as a ready 10-column text, so that a gf without a
         // logarithm can be marked in its field.
         linetools::log_gf_field(loggf, gf, loggf_layout, "gfconvert", "", wave);

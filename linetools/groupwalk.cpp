@@ -32,7 +32,7 @@ std::string_view columns(const std::string& record, std::size_t first, std::size
 void next_line(int unit, std::string& record, std::size_t first, std::size_t last, LineNumbers& v) {
     static const rio::Layout text("(a)");
     if (!rio::read_eof(unit, text, record)) rio::stop();
-    rio::read_list_internal(columns(record, first, last), v.wave, v.code, v.ep, v.gf);
+    rio::read_list_internal(rio::origin(unit, first), columns(record, first, last), v.wave, v.code, v.ep, v.gf);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void group_walk(const GroupPreset& p) {
         if (d <= static_cast<double>(p.window)) {
             const float sign = group_start ? 1.0f : -1.0f;
             float ew = 0;
-            rio::read_list_internal(columns(selection, p.ew_first, p.ew_last), ew);
+            rio::read_list_internal(rio::origin(kSelection, p.ew_first), columns(selection, p.ew_first, p.ew_last), ew);
             // Only the rewritten fields change: the species code and fields
             // 5 and 6 keep the master record's own characters.
             rio::write_internal(master, 61, 70, f10_3, ew);

@@ -27,6 +27,7 @@ constexpr double kNoAbundance = 999.0;
 struct ProgramStore {
     std::array<std::string, kStoreLines> text;
     std::array<double, kStoreLines> w8{}, ep8{};
+    std::array<long, kStoreLines> record{};  // its record number in the program table
     int count = 0;
     std::string& line(int j) { return text[static_cast<std::size_t>(j - 1)]; }
 };
@@ -36,7 +37,8 @@ ProgramStore store;
 // its text stands now.
 void decode_code_abund(int i, double& code, double& abund) {
     static const rio::Layout code_abund("(f10.1,10x,f10.2)");
-    rio::read_internal(std::string_view(store.line(i)).substr(30), code_abund, code, abund);
+    const rio::Origin from{kProgramUnit, store.record[static_cast<std::size_t>(i - 1)], 31};
+    rio::read_internal(from, std::string_view(store.line(i)).substr(30), code_abund, code, abund);
 }
 
 // The first line from `from` down to line 1 of species `code` with an
@@ -91,8 +93,9 @@ void load_program_table() {
             rio::error_stop();
         }
         double abund;
-        decode_abundance_line(record, store.w8[store.count], store.ep8[store.count], abund);
+        decode_abundance_line(kProgramUnit, record, store.w8[store.count], store.ep8[store.count], abund);
         store.text[store.count] = record;
+        store.record[store.count] = rio::origin(kProgramUnit).record;
         ++store.count;
     }
 }
@@ -108,7 +111,7 @@ void nearcompare_main() {
     for (long n = 0; n < kStandardLines; ++n) {
         if (!rio::read_eof(kStandardUnit, a80, record)) rio::stop();
         double wave, ep7, abund;
-        decode_abundance_line(record, wave, ep7, abund);
+        decode_abundance_line(kStandardUnit, record, wave, ep7, abund);
         const bool trace = std::fabs(wave - kTraceCentre) < 1.0;
         double dwmin = 100, depmin = 100, difference = 0;
         int best = 0;

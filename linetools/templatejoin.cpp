@@ -32,8 +32,8 @@ void next_measured(MeasuredLine& m) {
     static const rio::Layout a80("(a80)");
     if (!rio::read_eof(5, a80, m.record)) rio::stop();
     const std::string_view r = m.record;
-    rio::read_list_internal(r.substr(5, 10), m.wave);
-    rio::read_list_internal(r.substr(75, 5), m.ew);
+    rio::read_list_internal(rio::origin(5, 6), r.substr(5, 10), m.wave);
+    rio::read_list_internal(rio::origin(5, 76), r.substr(75, 5), m.ew);
 }
 
 // False at the end of the template.

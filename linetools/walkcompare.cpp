@@ -30,7 +30,7 @@ bool next_line(int unit, TableLine& line, bool average_ends) {
     static const rio::Layout a80("(a80)");
     if (!rio::read_eof(unit, a80, line.text)) return false;
     if (average_ends && line.text.compare(0, 7, "average") == 0) return false;
-    decode_abundance_line(line.text, line.wave, line.ep, line.abund);
+    decode_abundance_line(unit, line.text, line.wave, line.ep, line.abund);
     return true;
 }
 

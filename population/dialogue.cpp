@@ -114,10 +114,12 @@ void open_output_file() {
     const std::string name(rio::trim_right(answer));
     if (name.empty()) refuse("Error: output file name is empty");
     if (name.size() > kNameLength) refuse("Error: output file name longer than 50 characters");
-    // The diagnostic tables go to "fort.9" on unit 9 and the isochrone table
-    // is open on unit 7: neither may become the output as well.
+    // The diagnostic tables go to "fort.9" on unit 9, the isochrone table
+    // is open on unit 7 and the answers may come from a file: none of them
+    // may become the output as well.
     if (same_file(name, "fort.9")) refuse("Error: output file cannot be fort.9");
     if (same_file(name, rio::unit_file_name(7))) refuse("Error: output file is the isochrone table");
+    if (rio::connected_unit(name) == 5) refuse("Error: output file is standard input");
     rio::open(8, name, rio::Status::replace);
     rio::write_list(8, "   Mv     (B-V)  Teff    Logg   Mic      R       N           Vbin     Vsum");
 }

@@ -20,8 +20,8 @@ struct CountRow {
 CountRow count_row(const std::string& record) {
     CountRow r{};
     const std::string_view rec(record);
-    rio::read_list_internal(rec.substr(34, 7), r.mag);
-    rio::read_list_internal(rec.substr(104, 36), r.x1, r.x2, r.x3);
+    rio::read_list_internal(rio::origin(5, 35), rec.substr(34, 7), r.mag);
+    rio::read_list_internal(rio::origin(5, 105), rec.substr(104, 36), r.x1, r.x2, r.x3);
     r.mag = r.mag + 13.25f;
     return r;
 }

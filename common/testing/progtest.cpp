@@ -1,6 +1,8 @@
 #include "common/testing/progtest.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +71,14 @@ InDirectory::InDirectory(const WorkDir& dir) : old_(fs::current_path()) { fs::cu
 
 InDirectory::~InDirectory() { fs::current_path(old_); }
 
+bool become_unprivileged() {
+    if (geteuid() != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
 Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
     // Streams live outside the working directory so that they never show up
     // among the files the program left.
@@ -90,7 +100,8 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
         if (chdir(dir.path().c_str()) != 0) _exit(126);
-        int fi = ::open(in.c_str(), O_RDONLY);
+        int fi = options.stdin_path.empty() ? ::open(in.c_str(), O_RDONLY)
+                                            : ::open(options.stdin_path.c_str(), O_RDONLY);
         int fo = options.stdout_path.empty() ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
                                              : ::open(options.stdout_path.c_str(), O_WRONLY);
         int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -98,6 +109,10 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
         dup2(fi, 0);
         dup2(fo, 1);
         dup2(fe, 2);
+        for (int fd : {fi, fo, fe})
+            if (fd > 2) ::close(fd);
+        for (int fd : options.closed) ::close(fd);
+        if (options.unprivileged && !become_unprivileged()) _exit(126);
         setenv("PATH", path_env.c_str(), 1);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -59,7 +59,22 @@ struct Options {
     // When set, standard output goes to this file (e.g. "/dev/full") instead
     // of being collected.
     std::string stdout_path;
+    // When set, standard input comes from this file instead of stdin_text: a
+    // name relative to the working directory (a file the test put there) or
+    // an absolute one (e.g. "/dev/zero").
+    std::string stdin_path;
+    // Standard descriptors (0, 1, 2) the program is started without, as by
+    // the shell's "<&-", ">&-" and "2>&-".
+    std::vector<int> closed;
+    // Run as the user nobody when the tests run as root, so that the
+    // permissions of files and directories apply to the program.
+    bool unprivileged = false;
 };
+
+// In a forked child: becomes the user nobody when running as root, so that
+// the permissions of files and directories apply (root may write any file).
+// False when the switch fails.
+bool become_unprivileged();
 
 // Runs `exe` with no arguments in `dir`.
 Result run(const std::string& exe, const WorkDir& dir, const Options& options = {});

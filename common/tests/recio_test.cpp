@@ -3,8 +3,7 @@
 #include "common/recio.hpp"
 
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,12 +406,7 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            const uid_t uid = nobody ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody ? nobody->pw_gid : 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(10);
-        }
+        if (!progtest::become_unprivileged()) _exit(10);
         if (access("ro", W_OK) == 0) _exit(11);  // the case would prove nothing
         try {
             rio::open(4, "ro");
@@ -427,6 +421,130 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no unprivileged user, 11: file writable, 12: values, 2x: run end x";
+}
+
+TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade) {
+    struct Case {
+        const char* name;
+        rio::Status status;
+        const char* err;
+    };
+    const Case cases[] = {
+        // The read-only retry finds no file; the cause is the directory.
+        {"cmp.out", rio::Status::unknown, "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        {"cmp.out", rio::Status::replace, "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        {"cmp.out", rio::Status::old, "open failed: unit 10, file \"cmp.out\": file does not exist\n"},
+        // An existing file that may not be read either.
+        {"secret", rio::Status::unknown, "open failed: unit 10, file \"secret\": Permission denied\n"},
+    };
+    put("secret", "x\n");
+    chmod((dir_.path() / "secret").c_str(), 0);
+    chmod(dir_.path().c_str(), 0555);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The report goes to a file that the parent reads.
+        const std::string report = (dir_.path().parent_path() / ("report." + std::to_string(getpid()))).string();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) _exit(10);
+            if (!progtest::become_unprivileged()) _exit(10);
+            try {
+                rio::open(10, c.name, c.status);
+            } catch (const EndRun& e) {
+                _exit(20 + e.status);
+            }
+            _exit(11);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 22) << "10: no unprivileged user, 11: opened, 2x: run end x";
+        EXPECT_EQ(progtest::slurp(report), c.err);
+        std::filesystem::remove(report);
+    }
+    chmod(dir_.path().c_str(), 0755);
+    EXPECT_FALSE(dir_.exists("cmp.out"));
+}
+
+TEST_F(RecIO, ARecordLongerThanAMebibyteEndsTheRunAndKeepsTheRecordsWritten) {
+    constexpr std::size_t kMax = 1 << 20;
+    const std::string longest(kMax, 'x');
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* err;  // empty: every record reads
+    };
+    const Case cases[] = {
+        {"longest record with a DOS line end", "first\n" + longest + "\r\n", ""},
+        {"longest record without a line end", "first\n" + longest, ""},
+        {"one character more", "first\n" + longest + "x\n",
+         "read failed: unit 4, file \"long\", record 2: record longer than 1048576 characters\n"},
+        {"no line end at all", "first\n" + longest + longest,
+         "read failed: unit 4, file \"long\", record 2: record longer than 1048576 characters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("long", c.content.c_str());
+        rio::open(4, "long");
+        rio::open(9, "kept");
+        rio::write(9, Layout("(A)"), "written before");
+        std::string record;
+        rio::read_record(4, record);
+        EXPECT_EQ(record, "first");
+        if (*c.err == '\0') {
+            rio::read_record(4, record);
+            EXPECT_EQ(record, longest);
+            rio::close(9);
+        } else {
+            EXPECT_EQ(expect_failure([&] { rio::read_record(4, record); }), c.err);
+        }
+        rio::close(4);
+        EXPECT_EQ(file("kept"), "written before\n");
+    }
+}
+
+TEST_F(RecIO, AnInternalRecordTakenFromAUnitsRecordIsNamedInTheFailureReport) {
+    static const Layout a("(a)"), f10("(2f10.2)");
+    put("boxes", "title\n EW -1.5\nEW  -1.5\n      12.5       abc\n");
+    struct Case {
+        int record;             // read up to this record of "boxes"
+        std::size_t first_col;  // the internal record starts here
+        bool list;              // free format, else (2f10.2)
+        const char* err;
+    };
+    const Case cases[] = {
+        {2, 3, true, "read failed: unit 4, file \"boxes\", record 2, columns 3-80: bad real \"W\"\n"},
+        {3, 3, true, "read failed: unit 4, file \"boxes\", record 3, columns 3-80: end of record\n"},
+        {4, 1, false, "read failed: unit 4, file \"boxes\", record 4, columns 1-80: bad real \"       abc\"\n"},
+        {4, 80, true, "read failed: unit 4, file \"boxes\", record 4, column 80: end of record\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        rio::open(4, "boxes");
+        std::string record = rio::blanks(80);
+        for (int k = 0; k < c.record; ++k) rio::read(4, a, record);
+        const std::string_view text = std::string_view(record).substr(c.first_col - 1);
+        std::string err = expect_failure([&] {
+            double x = 0, y = 0;
+            if (c.list) rio::read_list_internal(rio::origin(4, c.first_col), text, x, y);
+            else rio::read_internal(rio::origin(4, c.first_col), text, f10, x, y);
+        });
+        EXPECT_EQ(err, c.err);
+    }
+    // Records are counted from the start again after a rewind.
+    rio::open(4, "boxes");
+    std::string record = rio::blanks(80);
+    rio::read(4, a, record);
+    rio::read(4, a, record);
+    rio::rewind(4);
+    rio::read(4, a, record);
+    std::string err = expect_failure([&] {
+        double x = 0;
+        rio::read_list_internal(rio::origin(4), record, x);
+    });
+    EXPECT_EQ(err, "read failed: unit 4, file \"boxes\", record 1, columns 1-80: bad real \"title\"\n");
 }
 
 TEST_F(RecIO, ACarriageReturnBeforeTheLineEndBelongsToTheLineEnd) {

@@ -163,7 +163,9 @@ TEST(Ewmatch, RunsThatEndBeforeAnyLine) {
         // the boxes are read before the keyword is tested
         {"XX  -1.5", 39, 2, "read failed: unit 5, file \"standard input\": end of file\n"},
         {"EW  -1.5", 39, 2, "read failed: unit 5, file \"standard input\": end of file\n"},
-        {"EW", 40, 2, "read failed: internal record: end of record\n"},
+        // [M/H] from column 3 of record 2
+        {"EW", 40, 2, "read failed: unit 5, file \"standard input\", record 2, columns 3-80: end of record\n"},
+        {" EW -1.5", 40, 2, "read failed: unit 5, file \"standard input\", record 2, columns 3-80: bad real \"W\"\n"},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
@@ -176,6 +178,17 @@ TEST(Ewmatch, RunsThatEndBeforeAnyLine) {
         EXPECT_FALSE(dir.exists("fort.9"));  // removed when the run starts
         EXPECT_FALSE(dir.exists("engine.log"));
     }
+}
+
+TEST(Ewmatch, ALineRecordWithTooFewNumbersIsNamedInTheFailureReport) {
+    progtest::WorkDir dir;
+    // The observed width is missing: four numbers from column 6 on.
+    dir.write("vek.lines", "h\nLIN01  5000.000      26.0     1.000    -5.000\n");
+    auto r = run_driver(kEwmatch, dir, box_file("EW  -1.5", grid_boxes(40)));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "read failed: unit 7, file \"vek.lines\", record 2, columns 6-80: end of record\n");
+    EXPECT_FALSE(dir.exists("engine.log"));
 }
 
 TEST(Ewmatch, LinesWithoutAnAbundanceAreRefusedWithoutAnEngineRun) {

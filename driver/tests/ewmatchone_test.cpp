@@ -111,7 +111,7 @@ TEST(Ewmatchone, RunEndsBeforeAnyEngineRun) {
         {"XX", nullptr, 2, "", "open failed: unit 8, file \"INPUT\": file does not exist\n"},
         {"XX", fine.c_str(), 0, "", ""},
         {"EW", molecule.c_str(), 1, " >>>Warning: line CN    at   4000. has no solar abundance\n", ""},
-        {"EW", shifted.c_str(), 2, "", "read failed: internal record: end of record\n"},
+        {"EW", shifted.c_str(), 2, "", "read failed: unit 8, file \"INPUT\", record 2, columns 76-80: end of record\n"},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;

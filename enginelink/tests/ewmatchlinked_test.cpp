@@ -308,7 +308,8 @@ TEST(Ewmatchlinked, BoxCountsAndRunsThatEndBeforeAnyLine) {
         {"XX  -1.5   1", 1, 0, "", ""},
         {"EW  -1.5  40", 39, 2, "", "read failed: unit 5, file \"standard input\": end of file\n"},
         // record 2 without the box count
-        {"EW  -1.5", 40, 2, "", "read failed: internal record: end of record\n"},
+        {"EW  -1.5", 40, 2, "",
+         "read failed: unit 5, file \"standard input\", record 2, columns 3-80: end of record\n"},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;

@@ -54,6 +54,28 @@ TEST(CompareStart, AHeadingWithoutColumnHeadingIsSixRecords) {
     }
 }
 
+TEST(CompareStart, AnOutputNamedAfterTheFileOfTheAnswersIsRefused) {
+    for (const char* exe : kPrograms) {
+        for (const char* name : {"answers", "./answers"}) {
+            SCOPED_TRACE(std::string(exe) + ": " + name);
+            progtest::WorkDir dir;
+            dir.write("std.dat", table(kStandardHeading, {row("5000.000", "2.500", "26.0", "6.20")}));
+            dir.write("prog.dat", table(kProgramHeading, {row("5000.000", "2.500", "26.0", "6.50")}));
+            const std::string given = "std.dat\nprog.dat\n" + std::string(name) + "\n";
+            dir.write("answers", given);
+            progtest::Options options;
+            options.stdin_path = "answers";
+            auto r = progtest::run(exe, dir, options);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, kPrompts);
+            EXPECT_EQ(r.err, "open failed: unit 10, file \"" + std::string(name) +
+                                 "\": file is already connected to unit 5\n");
+            EXPECT_EQ(dir.read("answers"), given);
+            EXPECT_EQ(dir.files(), (std::vector<std::string>{"answers", "prog.dat", "std.dat"}));
+        }
+    }
+}
+
 TEST(CompareStart, FailuresOfFilesAnswersAndRecordsEndWithTheFailureReport) {
     const std::string good_std = table(kStandardHeading, {row("5000.000", "2.500", "26.0", "6.20")});
     const std::string good_prog = table(kProgramHeading, {row("5000.000", "2.500", "26.0", "6.50")});
@@ -82,9 +104,10 @@ TEST(CompareStart, FailuresOfFilesAnswersAndRecordsEndWithTheFailureReport) {
          "read failed: unit 8, file \"prog.dat\": end of file\n", pad80("one") + "\n" + pad80("two") + "\n"},
         {"abundance not a number", good_std,
          table(kProgramHeading, {row("5000.000", "2.500", "26.0", "n/a")}), "std.dat\nprog.dat\nout.dat\n",
-         "read failed: internal record: bad real...", copied_program_heading()},
+         "read failed: unit 8, file \"prog.dat\", record 4, columns 1-80: bad real...", copied_program_heading()},
         {"average as the first data record", table(kStandardHeading, {"average  6.20"}), good_prog,
-         "std.dat\nprog.dat\nout.dat\n", "read failed: internal record: bad real...", copied_program_heading()},
+         "std.dat\nprog.dat\nout.dat\n", "read failed: unit 7, file \"std.dat\", record 3, columns 1-80: bad real...",
+         copied_program_heading()},
     };
     for (const char* exe : kPrograms) {
         for (const auto& c : cases) {

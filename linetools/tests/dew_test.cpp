@@ -104,10 +104,13 @@ TEST(Dew, FailuresEndWithTheFailureReport) {
         std::string replacement;  // box 3's record; empty: only 24 boxes
         std::string err;
     } cases[] = {
+        // box 3 is record 5, its values in columns 25-73
         {"count not an integer", box(3, "2.0 1.0 2.5 60.0 0.5"),
-         "read failed: internal record: bad integer \"2.5\"\n"},
-        {"width not a number", box(3, "2.0 1.0 2 wide 0.5"), "read failed: internal record: bad real \"wide\"\n"},
-        {"four values", box(3, "2.0 1.0 2 60.0"), "read failed: internal record: end of record\n"},
+         "read failed: unit 5, file \"standard input\", record 5, columns 25-73: bad integer \"2.5\"\n"},
+        {"width not a number", box(3, "2.0 1.0 2 wide 0.5"),
+         "read failed: unit 5, file \"standard input\", record 5, columns 25-73: bad real \"wide\"\n"},
+        {"four values", box(3, "2.0 1.0 2 60.0"),
+         "read failed: unit 5, file \"standard input\", record 5, columns 25-73: end of record\n"},
         {"24 boxes", "", "read failed: unit 5, file \"standard input\": end of file\n"},
     };
     for (const auto& c : cases) {

@@ -59,7 +59,7 @@ TEST(Gfconvert, EmptyInputAndShortRecords) {
                                                 "     5001.000 26.0 1.000 1.0" + std::string(32, ' ') + "0"}));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, cols({"  5000.000", "      26.0", "     1.000", "    0.0000", k10Blanks, "      0.00"}) + "\n");
-    EXPECT_EQ(r.err.rfind("read failed: internal record: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "read failed: unit 5, file \"standard input\", record 2, columns 6-60: end of record\n");
 }
 
 TEST(Gfconvert, RecordLimitEndsWithAMessageWhenInputIsLeft) {

@@ -166,18 +166,22 @@ TEST(GroupWalk, EmptyListsAndMissingFiles) {
 TEST(GroupWalk, BadRecordsEndTheRunWithTheFailureReportKeepingEarlierRecords) {
     const std::string master_line = cols({"  5000.000", "      26.0", "     1.000", "     0.000", "       0.0", "       0.0", "       0.0"});
     const std::string written = cols({"  5000.000", "      26.0", "     1.000", "     0.000", "       0.0", "       0.0", "    10.000"});
+    // The report names the list, the record and the columns read.
+    const std::string selection_ew = "read failed: unit 7, file \"ca.lines\", record 3, columns 75-80: ";
+    const std::string master_numbers = "read failed: unit 8, file \"gfCNall.ln1\", record 2, columns 1-70: ";
     struct Case {
         const char* what;
         std::string selection_second, master_second;
+        std::string err;
     } cases[] = {
         {"selection EW blank", line_list_record("X", "5001.000", "26.0", "1.000", "0.000", ""),
-         cols({"  5001.000", "      26.0", "     1.000", "     0.000"})},
+         cols({"  5001.000", "      26.0", "     1.000", "     0.000"}), selection_ew + "end of record\n"},
         {"selection EW not a number", line_list_record("X", "5001.000", "26.0", "1.000", "0.000", "abc"),
-         cols({"  5001.000", "      26.0", "     1.000", "     0.000"})},
+         cols({"  5001.000", "      26.0", "     1.000", "     0.000"}), selection_ew + "bad real \"abc\"\n"},
         {"master with three numbers", line_list_record("X", "5001.000", "26.0", "1.000", "0.000", "10.0"),
-         cols({"  5001.000", "      26.0", "     1.000"})},
+         cols({"  5001.000", "      26.0", "     1.000"}), master_numbers + "end of record\n"},
         {"master value not a number", line_list_record("X", "5001.000", "26.0", "1.000", "0.000", "10.0"),
-         cols({"  5001.000", "      26.0", "     1.0x0", "     0.000"})},
+         cols({"  5001.000", "      26.0", "     1.0x0", "     0.000"}), master_numbers + "bad real \"1.0x0\"\n"},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;
@@ -187,7 +191,7 @@ TEST(GroupWalk, BadRecordsEndTheRunWithTheFailureReportKeepingEarlierRecords) {
         auto r = run_walk(kWide, dir);
         EXPECT_EQ(r.status, 2) << c.what;
         EXPECT_EQ(r.out, written + "\n") << c.what;
-        EXPECT_EQ(r.err.rfind("read failed: internal record: ", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.what;
     }
 }
 

@@ -50,6 +50,19 @@ TEST(Nearcompare, TakesTheClosestExcitationPotentialWithinTheWidenedWindow) {
     }));
 }
 
+TEST(Nearcompare, ABadSpeciesCodeOfAStoredLineIsNamedByItsRecordInTheProgramTable) {
+    progtest::WorkDir dir;
+    // The species code is first read when a standard line pairs with the
+    // line, after the whole program table has been stored.
+    dir.write("prog.dat", table(kProgramHeading, {row("5000.000", "2.000", "26.0", "7.00"),
+                                                  row("5001.000", "2.000", "Fe I", "7.10")}));
+    dir.write("std.dat", table(kStandardHeading, {row("5001.000", "2.000", "26.0", "7.45")}));
+    auto r = run_compare(NEARCOMPARE, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "read failed: unit 8, file \"prog.dat\", record 5, columns 31-80: bad real \"      Fe I\"\n");
+    EXPECT_EQ(dir.read("out.dat"), copied_program_heading());
+}
+
 TEST(Nearcompare, ALineWithoutAbundanceTakesOneOfItsSpecies) {
     progtest::WorkDir dir;
     const std::vector<std::string> program = {

@@ -129,9 +129,9 @@ TEST(Templatejoin, EmptyListsMissingTemplateAndBadRecords) {
         {"template missing", nullptr, file_of({measured("5000.0", "  1.0")}), "", "",
          "open failed: unit 7, file \"LINE.template1\": file does not exist\n", 2},
         {"EW columns blank", "t", file_of({measured("5000.0", "  1.0"), measured("5000.0", "     ")}), joined, "",
-         "read failed: internal record: end of record\n", 2},
+         "read failed: unit 5, file \"standard input\", record 2, columns 76-80: end of record\n", 2},
         {"wavelength not a number", "t", file_of({measured("5000.0", "  1.0"), measured("50x0.0", "  1.0")}), joined, "",
-         "read failed: internal record: bad real \"50x0.0\"\n", 2},
+         "read failed: unit 5, file \"standard input\", record 2, columns 6-15: bad real \"50x0.0\"\n", 2},
     };
     for (const auto& c : cases) {
         progtest::WorkDir dir;

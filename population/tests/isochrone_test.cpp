@@ -189,6 +189,35 @@ TEST(Isochrone, OutputNamesThatWouldLoseDataAreRefused) {
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"fort.9", fifty}));
 }
 
+TEST(Isochrone, AnOutputNamedAfterTheFileOfTheAnswersIsRefused) {
+    struct Case {
+        std::string exe, table, name;
+    };
+    const Case cases[] = {
+        {kIsolight, kIsolightTable, "answers"},
+        {kIsolight, kIsolightTable, "./answers"},
+        {kIsolight, kIsolightTable, "answers.link"},
+        {kBoxsplit, kBoxsplitTable, "answers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe + " " + c.name);
+        progtest::WorkDir dir;
+        const std::string isochrone = table(c.exe == kBoxsplit, kClosing);
+        put(dir, c.table, isochrone);
+        const std::string given = answers(c.name);
+        dir.write("answers", given);
+        fs::create_hard_link(dir / "answers", dir / "answers.link");
+        progtest::Options options;
+        options.stdin_path = "answers";
+        auto r = progtest::run(c.exe, dir, options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, kPrompts + kNamePrompt + " Error: output file is standard input\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(dir.read("answers"), given);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"answers", "answers.link"}));
+    }
+}
+
 TEST(Isochrone, BoxesCloseOnTheirShareAtTheTipAndAtTheEnd) {
     progtest::WorkDir dir;
     put(dir, kBoxsplitTable, table(true, kClosing));
