@@ -52,7 +52,7 @@ std::vector<LineIn> read_lines_in() {
     constexpr int kUnit = 21;
     static const rio::Layout a("(a)");
     const auto refuse = [](int record, const std::string& cause) {
-        rio::fail("read", kUnit, "lines.in", "record " + std::to_string(record) + ": " + cause);
+        rio::fail("read", kUnit, "lines.in", rio::Place{record, 0, 0}, cause);
     };
     rio::open(kUnit, "lines.in", rio::Status::old);
     std::vector<LineIn> lines;

@@ -17,7 +17,7 @@ TEST(Synthesize, ALinesFileThatCannotServeLeavesTheLineListAlone) {
     // Records are numbered as the file holds them, comments and blank
     // records included.
     const std::string head = "# id, wavelength, code, ep, log gf, abundance\nFeI    4919.001  26.0  2.865  -0.342  5.95\n";
-    const std::string failed = "read failed: unit 21, file \"lines.in\": ";
+    const std::string failed = "read failed: unit 21, file \"lines.in\"";
     enum class Kind { missing, directory, file };
     struct Case {
         Kind kind;
@@ -26,16 +26,16 @@ TEST(Synthesize, ALinesFileThatCannotServeLeavesTheLineListAlone) {
     const Case cases[] = {
         {Kind::missing, "", "open failed: unit 21, file \"lines.in\": file does not exist\n"},
         {Kind::directory, "", "open failed: unit 21, file \"lines.in\": is a directory\n"},
-        {Kind::file, "# nothing yet\n\n   \n", failed + "no line records\n"},
-        {Kind::file, "FeI    4919.001  26.0  2.865  -0.342\n", failed + "record 1: fewer than six values\n"},
-        {Kind::file, head + "\nFeI    5194.942  26.0  1.557  -2.090\n", failed + "record 4: fewer than six values\n"},
+        {Kind::file, "# nothing yet\n\n   \n", failed + ": no line records\n"},
+        {Kind::file, "FeI    4919.001  26.0  2.865  -0.342\n", failed + ", record 1: fewer than six values\n"},
+        {Kind::file, head + "\nFeI    5194.942  26.0  1.557  -2.090\n", failed + ", record 4: fewer than six values\n"},
         {Kind::file, head + "FeI    5194.942  26.0  1.557  -2.090  nan\n",
-         failed + "record 3: \"nan\" is not a finite number\n"},
+         failed + ", record 3: \"nan\" is not a finite number\n"},
         {Kind::file, head + "FeI    5194.942  26.0  inf  -2.090  5.95\n",
-         failed + "record 3: \"inf\" is not a finite number\n"},
+         failed + ", record 3: \"inf\" is not a finite number\n"},
         {Kind::file, head + "FeI    5194.942  26.0  1.557  -2.090  1e999\n",
-         failed + "record 3: \"1e999\" is not a finite number\n"},
-        {Kind::file, head + "FeI    5194.942  Fe  1.557  -2.090  5.95\n", failed + "record 3: \"Fe\" is not a number\n"},
+         failed + ", record 3: \"1e999\" is not a finite number\n"},
+        {Kind::file, head + "FeI    5194.942  Fe  1.557  -2.090  5.95\n", failed + ", record 3: \"Fe\" is not a number\n"},
     };
     for (const char* exe : {EXAMPLE_SYNTHESIZE, LINKED_SYNTHESIZE}) {
         const bool linked = std::string(exe) == LINKED_SYNTHESIZE;
