@@ -7,8 +7,9 @@ command line) runs on its own, in a fresh scratch directory T:
 - the checkout's files are copied to T/checkout, as a fresh clone would have
   them (git's tracked files, and new files not ignored);
 - HOME is T/home, the build is installed with
-  `cmake --install BUILD --prefix "$HOME/cluster-toolkit"`, and PATH is the
-  system's with $HOME/cluster-toolkit/bin last;
+  `cmake --install BUILD --prefix "$HOME/cluster-toolkit"` (the README's own
+  install block, which builds the copy, then installs over it), and PATH is
+  the system's with $HOME/cluster-toolkit/bin last;
 - every block opened by exactly ```sh runs in its own `bash -e -o pipefail`,
   in the order of the file, starting in T/checkout, with no standard input.
   A block whose fence follows the line `<!-- not run: REASON -->` is skipped;
