@@ -2,7 +2,9 @@
 // computes the line's normalised profile at three abundances of its element (the model's
 // own and 0.3 dex either side), makes an observed-like spectrum from the middle profile
 // with noise of S/N 100, fills the plot records and calls the plot routine `specview`
-// between opening and closing the device named on the first line of standard input.
+// between opening and closing the device named on the first line of standard input. A
+// picture file that cannot be written in full ends the run with the record I/O layer's
+// failure report.
 // Texts are UTF-8 (Å, χ, ε), which the plotting library's cairo devices draw.
 
 #include <algorithm>

@@ -35,7 +35,7 @@ const char* roman(int stage) {
   return (stage >= 1 && stage <= 5) ? names[stage] : "?";
 }
 
-// Whether a token starts as a number does: a digit, or a sign or a point before one.
+// Whether a token starts the way a number does: a digit, or a sign or a point before one.
 bool begins_as_number(std::string_view token) {
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
   if (!token.empty() && token[0] == '.') token.remove_prefix(1);

@@ -61,7 +61,7 @@ TEST(Fields, RecordsUpToTheRecordLayersLimit) {
     enginetest::write_file(path, text);
     try {
       lte::read_records(path);
-      ADD_FAILURE() << "accepted a record of " << text.size() - 6 << " characters";
+      ADD_FAILURE() << "accepted a record 2 longer than 1048576 characters";
     } catch (const lte::InputError& e) {
       EXPECT_EQ(e.what(), refusal);
     }
