@@ -421,9 +421,14 @@ void read_list(int unit, Items items) {
 }
 
 void read_record(int unit, std::string& record) {
+    if (!read_record_eof(unit, record)) fail("read", unit, where_name(unit), "end of file");
+}
+
+bool read_record_eof(int unit, std::string& record) {
     std::string_view rec;
-    if (!units::next_record(unit, rec)) fail("read", unit, where_name(unit), "end of file");
+    if (!units::next_record(unit, rec)) return false;
     record.assign(rec);
+    return true;
 }
 
 void write_internal(std::string& text, std::size_t first_col, std::size_t last_col,

@@ -108,6 +108,14 @@ bool read_list_eof(int unit, Items items);
 // padded and not cut, for the checks a fixed-length read cannot make (what
 // lies beyond its last column). End of file: the failure report.
 void read_record(int unit, std::string& record);
+bool read_record_eof(int unit, std::string& record);
+
+// The longest record a read takes, its line end not counted. A longer one is
+// no text record (a file without line ends, /dev/zero): the read ends the run
+// with the failure report instead of growing without bound.
+inline constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+// The cause that report gives: "record longer than 1048576 characters".
+std::string record_too_long();
 
 // ---- internal records: a column range of a fixed-length text ------------
 // Columns are 1-based and inclusive; the range must lie within the text.

@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = 1 << 16;
 constexpr std::size_t kReadChunk = 1 << 16;
-// A record longer than this is no text record (a file without line ends,
-// /dev/zero): the read ends the run instead of growing without bound.
-constexpr std::size_t kMaxRecord = 1 << 20;
 
 // One connection. The fields the signal handler reads (fd, wbuf, wlen,
 // wstart, last_write, is_std, connected) change either under blocked signals
@@ -203,8 +200,7 @@ std::string_view without_return(std::string_view record) {
 }
 
 [[noreturn]] void too_long(int unit, const Unit& u) {
-    fail("read", unit, u.name, Place{u.record + 1, 0, 0},
-         "record longer than " + std::to_string(kMaxRecord) + " characters");
+    fail("read", unit, u.name, Place{u.record + 1, 0, 0}, record_too_long());
 }
 
 // The unit other than `except` that is connected to the file, or -1. A
@@ -366,6 +362,8 @@ bool close_all_for_exit(ExitFailure report) noexcept {
 namespace rio {
 
 using units::g_units;
+
+std::string record_too_long() { return "record longer than " + std::to_string(kMaxRecord) + " characters"; }
 
 std::string_view trim_right(std::string_view text) {
     std::size_t n = text.size();

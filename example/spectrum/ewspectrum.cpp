@@ -2,7 +2,9 @@
 // computes the line's normalised profile at three abundances of its element (the model's
 // own and 0.3 dex either side), makes an observed-like spectrum from the middle profile
 // with noise of S/N 100, fills the plot records and calls the plot routine `specview`
-// between opening and closing the device named on the first line of standard input.
+// between opening and closing the device named on the first line of standard input. A
+// picture file that cannot be written in full ends the run with the record I/O layer's
+// failure report.
 // Texts are UTF-8 (Å, χ, ε), which the plotting library's cairo devices draw.
 
 #include <algorithm>
@@ -10,13 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "common/recio.hpp"
+#include "common/runend.hpp"
 #include "enginelink/specview.hpp"
 #include "lte_atomic_data.hpp"
 #include "lte_blocks.hpp"
@@ -96,8 +99,9 @@ bool refuse_device(const std::string& device) {
 }
 
 int run() {
+  // Through the record I/O layer, whose record limit bounds a line without an end.
   std::string device;
-  if (!std::getline(std::cin, device) || device.find_first_not_of(' ') == std::string::npos) {
+  if (!rio::read_record_eof(5, device) || device.find_first_not_of(' ') == std::string::npos) {
     std::fprintf(stderr, "ewspectrum: no device name on standard input\n");
     return 1;
   }
@@ -160,17 +164,19 @@ int run() {
   sm_device(pstuff.device, device_length);
   const int one = 1;
   specview("h", one, "o", one);
-  sm_close();
+  if (const int err = sm_close(); err != 0) rio::fail("write", rio::kNoUnit, device, std::strerror(err));
   return 0;
 }
 
 }  // namespace
 
 int main() {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ewspectrum: %s\n", e.what());
-    return 1;
-  }
+  rio::program([] {
+    try {
+      if (run() != 0) rio::error_stop();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "ewspectrum: %s\n", e.what());
+      rio::error_stop();
+    }
+  });
 }

@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/recio.hpp"
 
 namespace lte {
 
@@ -55,23 +56,28 @@ bool names_non_finite_number(std::string_view token) {
   return end == buffer.data() + n && !std::isfinite(value);
 }
 
+std::string_view next_token(std::string_view text, std::size_t& pos) {
+  const auto is_separator = [](char ch) { return ch == ' ' || ch == ',' || ch == '\t'; };
+  while (pos < text.size() && is_separator(text[pos])) ++pos;
+  const std::size_t start = pos;
+  while (pos < text.size() && !is_separator(text[pos])) ++pos;
+  return text.substr(start, pos - start);
+}
+
 NumberScan scan_numbers(std::string_view text, double* out, int max) {
   NumberScan scan;
-  std::size_t i = 0;
-  const auto is_separator = [](char ch) { return ch == ' ' || ch == ',' || ch == '\t'; };
+  std::size_t pos = 0;
   while (scan.count < max) {
-    while (i < text.size() && is_separator(text[i])) ++i;
-    if (i >= text.size()) break;
-    std::size_t j = i;
-    while (j < text.size() && !is_separator(text[j])) ++j;
-    const auto value = parse_number(text.substr(i, j - i));
+    const std::string_view token = next_token(text, pos);
+    if (token.empty()) break;
+    const auto value = parse_number(token);
     if (!value) {
       scan.stopped_at_text = true;
-      scan.stop_token = text.substr(i, j - i);
+      scan.stop_token = token;
       break;
     }
     out[scan.count++] = *value;
-    i = j;
+    scan.end = pos;
   }
   return scan;
 }
@@ -108,41 +114,49 @@ std::optional<double> parse_fixed_field(std::string_view field, int decimals) {
   return value;
 }
 
-std::string read_text(const std::string& path) {
+std::vector<std::string> read_records(const std::string& path) {
   // Plain system calls: the engine reads a few small files once per process, and stdio's
   // buffering only adds set-up cost to that.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw InputError(path + ": cannot open (" + std::strerror(errno) + ")");
-  std::string text;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+  std::vector<std::string> records;
+  std::string record;  // the record being read, up to its line end
+  // A record longer than the record I/O layer takes ends the reading: a file without line
+  // ends (/dev/zero) would otherwise be read without bound. Room is left for a carriage
+  // return before the line end.
+  auto check_length = [&](std::size_t limit) {
+    if (record.size() <= limit) return;
+    ::close(fd);
+    throw InputError("read failed: file \"" + path + "\", record " + std::to_string(records.size() + 1) + ": " +
+                     rio::record_too_long());
+  };
+  auto end_record = [&] {
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    check_length(rio::kMaxRecord);
+    records.push_back(std::move(record));
+    record.clear();
+  };
   std::array<char, 4096> chunk;
   while (true) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0) {
+      if (errno == EINTR) continue;
       const std::string reason = std::strerror(errno);
       ::close(fd);
       throw InputError(path + ": read error (" + reason + ")");
     }
     if (got == 0) break;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
+    std::string_view text(chunk.data(), static_cast<std::size_t>(got));
+    for (std::size_t stop; (stop = text.find('\n')) != std::string_view::npos; text.remove_prefix(stop + 1)) {
+      record.append(text.substr(0, stop));
+      end_record();
+    }
+    record.append(text);
+    check_length(rio::kMaxRecord + 1);
   }
+  // A last record without a line end still counts.
+  if (!record.empty()) end_record();
   ::close(fd);
-  return text;
-}
-
-std::vector<std::string> read_records(const std::string& path) {
-  const std::string text = read_text(path);
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t stop = text.find('\n', start);
-    if (stop == std::string::npos) stop = text.size();
-    std::size_t length = stop - start;
-    if (length > 0 && text[start + length - 1] == '\r') --length;
-    records.emplace_back(text, start, length);
-    start = stop + 1;
-  }
   return records;
 }
 

@@ -29,11 +29,16 @@ std::optional<double> parse_number(std::string_view token);
 // tokens, so that in a free-format record they end the numbers like a word.
 bool names_non_finite_number(std::string_view token);
 
+// The next blank- or comma-separated token of text from offset pos on, with pos moved
+// past it; empty when only separators are left.
+std::string_view next_token(std::string_view text, std::size_t& pos);
+
 // Result of scanning a free-format record.
 struct NumberScan {
   int count = 0;           // numbers converted, at most the requested maximum
   bool stopped_at_text = false;  // scanning met a token that is not a number
   std::string_view stop_token;   // that token
+  std::size_t end = 0;     // offset in the text just past the last number converted
 };
 
 // Converts the blank- or comma-separated tokens of text, in order, into out[0..max-1].
@@ -48,12 +53,10 @@ std::optional<long> parse_integer_field(std::string_view field);
 // without a decimal point or exponent has d implied decimals.
 std::optional<double> parse_fixed_field(std::string_view field, int decimals);
 
-// The whole content of a file. Throws InputError naming the file when it cannot be
-// opened or read.
-std::string read_text(const std::string& path);
-
 // The records of a text file, line ends (LF or CRLF) removed. Throws InputError naming
-// the file when it cannot be opened.
+// the file when it cannot be opened or read, or when a record is longer than the record
+// I/O layer takes (rio::kMaxRecord): "read failed: file "MODEL", record 1: record longer
+// than 1048576 characters".
 std::vector<std::string> read_records(const std::string& path);
 
 }  // namespace lte

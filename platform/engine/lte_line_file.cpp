@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/edit.hpp"
 #include "lte_damping.hpp"
 #include "lte_fields.hpp"
 
@@ -34,6 +35,28 @@ const char* roman(int stage) {
   return (stage >= 1 && stage <= 5) ? names[stage] : "?";
 }
 
+// Whether a token starts the way a number does: a digit, or a sign or a point before one.
+bool begins_as_number(std::string_view token) {
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
+  if (!token.empty() && token[0] == '.') token.remove_prefix(1);
+  return !token.empty() && token[0] >= '0' && token[0] <= '9';
+}
+
+// The sixth field of the line record, read by the record I/O layer's free-format rules:
+// a D exponent as an E, a value beyond the range of a double as an infinity, NaN and
+// Inf as such (check_line refuses what is not finite). 0 when the field is absent or a
+// word, which ends the numbers; a word that spells NaN or an infinity in the C library's
+// way ("nan(1)") is read as that value too. A field that begins as a number but is none
+// ("2O7.253", "0x1p3") is refused.
+double damping_number(std::string_view token, const std::string& name) {
+  if (token.empty()) return 0.0;
+  if (const auto value = rio::parse_double_token(token)) return *value;
+  if (begins_as_number(token))
+    throw InputError(name + " record 2: damping number \"" + std::string(token) + "\" is not a number");
+  if (names_non_finite_number(token)) return std::strtod(std::string(token).c_str(), nullptr);
+  return 0.0;
+}
+
 }  // namespace
 
 int nearest(double x) { return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5); }
@@ -46,8 +69,9 @@ Line parse_line(const std::vector<std::string>& records, const std::string& name
   const auto last = id.find_last_not_of(' ');
   line.id = last == std::string_view::npos ? std::string() : std::string(id.substr(0, last + 1));
 
-  std::array<double, 6> v{};
-  const NumberScan scan = scan_numbers(columns(record, 6, 80), v.data(), 6);
+  std::array<double, 5> v{};
+  const std::string_view numbers = columns(record, 6, 80);
+  const NumberScan scan = scan_numbers(numbers, v.data(), 5);
   if (scan.count < 4)
     throw InputError(name + " record 2: expected wavelength, species code, excitation potential and "
                             "log gf from column 6");
@@ -55,10 +79,10 @@ Line parse_line(const std::vector<std::string>& records, const std::string& name
   line.species = v[1];
   line.excitation = v[2];
   line.loggf = v[3];
-  if (scan.count == 6) line.damping = v[5];
-  // A sixth number that is not finite is no absent damping number: check_line refuses it.
-  if (scan.count == 5 && names_non_finite_number(scan.stop_token))
-    line.damping = std::strtod(std::string(scan.stop_token).c_str(), nullptr);
+  if (scan.count == 5) {
+    std::size_t pos = scan.end;
+    line.damping = damping_number(next_token(numbers, pos), name);
+  }
   return line;
 }
 

@@ -24,9 +24,11 @@ struct Line {
 // column 6 to column 80 the wavelength, species code, excitation potential and log gf, the
 // observed equivalent width (which the engine does not need) and, optionally, the van der
 // Waals damping number (lte_damping.hpp), 0 when absent; the drivers read only the first
-// five numbers. Reading stops at the first word that is not a number; a sixth number that
-// is NaN or infinite is read as such (check_line refuses it). Throws InputError when the
-// record is missing or does not hold the first four numbers.
+// five numbers. Reading stops at the first word that is not a number. The sixth field is
+// read by the record I/O layer's free-format rules: one that is NaN or infinite (or beyond
+// the range of a double) is read as such (check_line refuses it). Throws InputError when
+// the record is missing or does not hold the first four numbers, or when the sixth field
+// begins as a number but is none ("2O7.253", "0x1p3").
 Line parse_line(const std::vector<std::string>& records, const std::string& name);
 
 Line read_line_file(const std::string& path);

@@ -17,8 +17,11 @@ extern "C" {
 // written ends the run: one line on standard error, exit status 1.
 void sm_device(const char* name, const int& length);
 // Finishes the picture and closes the device (writes the file, or closes the window once
-// a key is pressed in it); nothing when none is open.
-void sm_close();
+// a key is pressed in it); nothing when none is open. Returns 0, or for a file that could
+// not be written in full (a full disk) the errno value of the first failed write or close.
+// Opening another device while one is open finishes its picture the same way; one that
+// could not be written ends the run there: one line on standard error, exit status 1.
+int sm_close();
 
 // User coordinates of the current window: x1 at its left edge, x2 at its right, y1 at its
 // bottom, y2 at its top (either may be the larger).

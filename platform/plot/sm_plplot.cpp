@@ -1,6 +1,8 @@
 // The plotting library's routines over PLplot, with the record of every call.
 
+#include <fcntl.h>
 #include <plplot.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -156,6 +158,54 @@ std::string plplot_text(std::string_view text) {
   return out;
 }
 
+// ---- the picture file ---------------------------------------------------------------------
+
+// The file a file device writes, handed to PLplot as a stream of our own: PLplot ignores
+// a failed write or close, and the stream keeps the first error (a full disk) for
+// sm_close to report. PLplot closes the stream when the picture is finished.
+struct Picture {
+  std::string file;
+  int fd = -1;
+  int err = 0;
+  FILE* stream = nullptr;  // handed to PLplot, until it is closed
+};
+
+Picture g_picture;
+
+ssize_t picture_write(void* cookie, const char* bytes, std::size_t n) {
+  Picture& p = *static_cast<Picture*>(cookie);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t k = ::write(p.fd, bytes + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) {
+      if (p.err == 0) p.err = errno;
+      return -1;
+    }
+    done += static_cast<std::size_t>(k);
+  }
+  return static_cast<ssize_t>(n);
+}
+
+int picture_close(void* cookie) {
+  Picture& p = *static_cast<Picture*>(cookie);
+  if (::close(p.fd) != 0 && p.err == 0) p.err = errno;
+  p.fd = -1;
+  p.stream = nullptr;
+  return p.err == 0 ? 0 : -1;
+}
+
+// Ends the picture of the open device: 0 when its file is complete (or the device writes
+// none), else the errno value of the first write or close that failed.
+int finish_picture() {
+  plend();
+  // A stream PLplot left open is closed here.
+  if (g_picture.stream != nullptr) std::fclose(g_picture.stream);
+  const int err = g_picture.err;
+  g_picture = Picture{};
+  return err;
+}
+
 int on_plplot_exit(const char* message) {
   std::fprintf(stderr, "plot: the plotting library stopped: %s\n", message);
   return 1;
@@ -305,8 +355,12 @@ extern "C" {
 void sm_device(const char* name, const int& length) {
   const std::string_view device = record_text("sm_device", name, length);
   if (g.open) {
-    plend();
     g.open = false;
+    const std::string before = g_picture.file;
+    if (const int err = finish_picture(); err != 0) {
+      std::fprintf(stderr, "sm_device: cannot write the picture \"%s\": %s\n", before.c_str(), std::strerror(err));
+      std::exit(1);
+    }
   }
   const bool screen = device == "x11" || device == "X11";
   const char* driver = screen                      ? "xcairo"
@@ -324,11 +378,13 @@ void sm_device(const char* name, const int& length) {
     // another file than the one named.
     if (device.find('%') != std::string_view::npos)
       refuse_device(device, "the name contains \"%\", which the plotting library would rewrite");
-    // PLplot reports a file it cannot write only when the picture is finished, if at all.
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (f == nullptr) refuse_device(device, std::strerror(errno));
-    std::fclose(f);
-    plsfnam(file.c_str());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) refuse_device(device, std::strerror(errno));
+    g_picture = Picture{file, fd, 0, nullptr};
+    g_picture.stream =
+        fopencookie(&g_picture, "w", cookie_io_functions_t{nullptr, picture_write, nullptr, picture_close});
+    if (g_picture.stream == nullptr) refuse_device(device, std::strerror(errno));
+    plsfile(g_picture.stream);
   }
   plsexit(on_plplot_exit);
   plsdev(driver);
@@ -361,11 +417,11 @@ void sm_device(const char* name, const int& length) {
   apply_view();
 }
 
-void sm_close() {
+int sm_close() {
   record("sm_close");
-  if (!g.open) return;
-  plend();
+  if (!g.open) return 0;
   g.open = false;
+  return finish_picture();
 }
 
 void sm_limits(const double& x1, const double& x2, const double& y1, const double& y2) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -197,6 +198,113 @@ TEST(Ewspectrum, DevicesThatWouldOverwriteOrMisname) {
     EXPECT_TRUE(dir.read("INPUT") == input) << "INPUT changed";
     EXPECT_EQ(dir.read("x.svg"), "kept\n");
     EXPECT_EQ(fs::exists(fs::symlink_status(dir / c.device)), !c.link_to.empty());
+  }
+}
+
+// The engine and its picture program start like every program: a standard descriptor
+// they are started without gets a placeholder, so that no file they open takes its place
+// ("logfile" would become standard output; the picture would take in the plotting
+// library's warning on standard error). Both run as usual; without standard input
+// ewspectrum has no device name to read.
+TEST(EwspectrumAndEwfind, StartedWithoutAStandardDescriptorRunAsUsual) {
+  struct Case {
+    const char* what;
+    std::string exe;
+    int closed;
+    int status;
+    std::string err;  // checked when standard error is open
+  };
+  const Case cases[] = {
+      {"ewfind <&-", EWFIND, 0, 0, ""},
+      {"ewfind >&-", EWFIND, 1, 0, ""},
+      {"ewfind 2>&-", EWFIND, 2, 0, ""},
+      {"ewspectrum <&-", EWSPECTRUM, 0, 2, "read failed: unit 5, file \"standard input\": Bad file descriptor\n"},
+      {"ewspectrum >&-", EWSPECTRUM, 1, 0, ""},
+      // Without its configuration fontconfig warns on standard error.
+      {"FONTCONFIG_FILE=/nonexistent ewspectrum 2>&-", EWSPECTRUM, 2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progtest::WorkDir dir;
+    copy_inputs(dir);
+    progtest::Options options;
+    options.stdin_text = "spectrum.png\n";
+    options.closed = {c.closed};
+    if (c.closed == 2) setenv("FONTCONFIG_FILE", "/nonexistent", 1);
+    const progtest::Result r = progtest::run(c.exe, dir, options);
+    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EQ(r.status, c.status);
+    if (c.closed != 2) {
+      EXPECT_EQ(r.err, c.err);
+    }
+    if (c.closed != 1) {
+      EXPECT_EQ(r.out, "");
+    }
+    if (c.exe == EWFIND) {
+      EXPECT_EQ(dir.files(), (std::vector<std::string>{"INPUT", "MODEL", "OUTPUT", "logfile"}));
+      EXPECT_EQ(progtest::lines_of(dir.read("OUTPUT")).size(), 7u);
+    } else if (c.status == 0) {
+      EXPECT_EQ(dir.files(), (std::vector<std::string>{"INPUT", "MODEL", "spectrum.png"}));
+      EXPECT_TRUE(picture::read_png((dir / "spectrum.png").string()).valid);
+    } else {
+      EXPECT_EQ(dir.files(), (std::vector<std::string>{"INPUT", "MODEL"}));
+    }
+  }
+}
+
+// A picture that cannot be written in full (a full disk) ends the run with the failure
+// report of the record I/O layer, for every kind of file.
+TEST(Ewspectrum, APictureThatCannotBeWrittenIsAFailure) {
+  namespace fs = std::filesystem;
+  for (const std::string device : {"spectrum.png", "spectrum.svg", "spectrum.pdf"}) {
+    SCOPED_TRACE(device);
+    progtest::WorkDir dir;
+    copy_inputs(dir);
+    fs::create_symlink("/dev/full", dir / device);
+    progtest::Options options;
+    options.stdin_text = device + "\n";
+    const progtest::Result r = progtest::run(EWSPECTRUM, dir, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "write failed: file \"" + device + "\": No space left on device\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Input without line ends is read no further than the record I/O layer's limit of a
+// record: on standard input the layer's failure report, in the model or line file the
+// engine's reader gives the same report without a unit.
+TEST(Ewspectrum, InputWithoutLineEndsEndsTheRun) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::string stdin_path;
+    std::string zero_file;  // linked to /dev/zero
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"< /dev/zero", "/dev/zero", "", 2,
+       "read failed: unit 5, file \"standard input\", record 1: record longer than 1048576 characters\n"},
+      {"MODEL", "", "MODEL", 1,
+       "ewspectrum: read failed: file \"MODEL\", record 1: record longer than 1048576 characters\n"},
+      {"INPUT", "", "INPUT", 1,
+       "ewspectrum: read failed: file \"INPUT\", record 1: record longer than 1048576 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progtest::WorkDir dir;
+    copy_inputs(dir);
+    if (!c.zero_file.empty()) {
+      fs::remove(dir / c.zero_file);
+      fs::create_symlink("/dev/zero", dir / c.zero_file);
+    }
+    progtest::Options options;
+    options.stdin_text = "spectrum.png\n";
+    options.stdin_path = c.stdin_path;
+    const progtest::Result r = progtest::run(EWSPECTRUM, dir, options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -130,6 +131,14 @@ TEST(Ewfind, RefusesValuesThatAreNotNumbersNamingTheRecord) {
       {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 1e8\n",
        "pelko: INPUT record 2: damping number 100000000 gives an Anstee-Barklem-O'Mara cross-section above 10^4 "
        "a0^2\n"},
+      // A sixth field that begins as a number but is none is no absent damping number.
+      {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 2O7.253\n",
+       "pelko: INPUT record 2: damping number \"2O7.253\" is not a number\n"},
+      {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 0x1p3\n",
+       "pelko: INPUT record 2: damping number \"0x1p3\" is not a number\n"},
+      // A D exponent is an E exponent: beyond the range of a double either way.
+      {enginetest::model_text(iron_model()), "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 1d999\n",
+       "pelko: INPUT record 2: damping number inf is not a finite number\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -140,6 +149,25 @@ TEST(Ewfind, RefusesValuesThatAreNotNumbersNamingTheRecord) {
     EXPECT_EQ(o.run.exit_status, 1);
     EXPECT_EQ(o.run.standard_error, c.err);
     EXPECT_FALSE(o.output_exists);
+  }
+}
+
+// A model or line file without line ends (/dev/zero) is read no further than the record
+// I/O layer's limit of a record, and the run fails naming the file and the record.
+TEST(Ewfind, RefusesARecordLongerThanTheRecordLayerTakes) {
+  for (const char* name : {"MODEL", "INPUT"}) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    enginetest::write_file(dir.file("MODEL"), enginetest::model_text(iron_model()));
+    enginetest::write_file(dir.file("INPUT"), enginetest::input_text("FeI", 5000.0, 26.0, 3.5, -1.5));
+    std::filesystem::remove(dir.file(name));
+    std::filesystem::create_symlink("/dev/zero", dir.file(name));
+    const Outcome o = run(dir);
+    EXPECT_EQ(o.run.exit_status, 1);
+    EXPECT_EQ(o.run.standard_error, std::string("pelko: read failed: file \"") + name +
+                                        "\", record 1: record longer than 1048576 characters\n");
+    EXPECT_FALSE(o.output_exists);
+    EXPECT_NE(enginetest::read_file(dir.file("logfile")).find("FAILED"), std::string::npos);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lte_fields.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -39,6 +41,31 @@ TEST(Fields, ScansSeparatedNumbersAndStopsAtText) {
   s = lte::scan_numbers("1 2 3 4 5 6 seven", v, 3);  // nothing after the third is looked at
   EXPECT_EQ(s.count, 3);
   EXPECT_FALSE(s.stopped_at_text);
+}
+
+// A record may hold 1048576 characters, the record I/O layer's limit, besides its line
+// end (LF or CRLF); a longer one, with or without a line end, is refused with its number.
+TEST(Fields, RecordsUpToTheRecordLayersLimit) {
+  constexpr std::size_t kLimit = 1048576;
+  enginetest::ScratchDir dir;
+  const std::string path = dir.file("records");
+  const std::string longest(kLimit, 'x');
+  enginetest::write_file(path, "first\n" + longest + "\r\nlast");
+  const std::vector<std::string> records = lte::read_records(path);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1], longest);
+  EXPECT_EQ(records[2], "last");
+  const std::string refusal =
+      "read failed: file \"" + path + "\", record 2: record longer than 1048576 characters";
+  for (const std::string& text : {"first\n" + longest + "x\n", "first\n" + longest + "x\r\n", "first\n" + longest + "x"}) {
+    enginetest::write_file(path, text);
+    try {
+      lte::read_records(path);
+      ADD_FAILURE() << "accepted a record 2 longer than 1048576 characters";
+    } catch (const lte::InputError& e) {
+      EXPECT_EQ(e.what(), refusal);
+    }
+  }
 }
 
 TEST(Fields, FixedFieldsFollowFortranInputRules) {

@@ -46,6 +46,45 @@ TEST(LineFile, RejectsMissingOrShortRecords) {
   }
 }
 
+// The sixth field, the damping number, is read by the record I/O layer's free-format
+// rules (a D exponent as an E); a word ends the numbers. One that begins as a number but
+// is none, or is no finite number, is refused naming the record.
+TEST(LineFile, SixthFieldIsAFiniteNumberOrAWord) {
+  const std::string record = "heading\nFeI   5250.209 26.0 0.121 -4.938 64.6 ";
+  struct Accepted {
+    const char* field;
+    double damping;
+  };
+  for (const Accepted c : {Accepted{"207.253", 207.253}, Accepted{"2.07253D2", 207.253}, Accepted{"1.4d0", 1.4},
+                           Accepted{"-7.5", -7.5}, Accepted{"", 0.0}, Accepted{"comment", 0.0}}) {
+    SCOPED_TRACE(c.field);
+    lte::Line line = parse(record + c.field + "\n");
+    lte::check_line(line, lte::atomic_data(), "INPUT");
+    EXPECT_DOUBLE_EQ(line.damping, c.damping);
+  }
+  struct Refused {
+    const char* field;
+    const char* message;
+  };
+  for (const Refused c : {Refused{"2O7.253", "INPUT record 2: damping number \"2O7.253\" is not a number"},
+                          Refused{"0x1p3", "INPUT record 2: damping number \"0x1p3\" is not a number"},
+                          Refused{"207.253x", "INPUT record 2: damping number \"207.253x\" is not a number"},
+                          Refused{"1d999", "INPUT record 2: damping number inf is not a finite number"},
+                          Refused{"1e999", "INPUT record 2: damping number inf is not a finite number"},
+                          Refused{"-1D999", "INPUT record 2: damping number -inf is not a finite number"},
+                          Refused{"NaN", "INPUT record 2: damping number nan is not a finite number"},
+                          Refused{"nan(1)", "INPUT record 2: damping number nan is not a finite number"}}) {
+    SCOPED_TRACE(c.field);
+    try {
+      lte::Line line = parse(record + c.field + "\n");
+      lte::check_line(line, lte::atomic_data(), "INPUT");
+      ADD_FAILURE() << "accepted, damping " << line.damping;
+    } catch (const lte::InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 struct SpeciesCase {
   double code;
   int element;

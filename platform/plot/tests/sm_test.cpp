@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,32 @@ TEST(PlotDevices, SvgAndPdfFiles) {
   sm_conn(x, x, 2);
   EXPECT_EQ(smplot::recorded_calls().size(), 1u);
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"panels.pdf", "panels.svg"}));
+}
+
+// A file that cannot be written in full (a full disk): sm_close returns the cause, and a
+// device opened in its place ends the run naming it.
+TEST(PlotDevicesDeathTest, APictureThatCannotBeWritten) {
+  progtest::WorkDir dir;
+  progtest::InDirectory in(dir);
+  for (const char* name : {"full.png", "full.svg", "full.pdf"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_symlink("/dev/full", dir / name);
+    text_call(sm_device, name);
+    sm_box(1, 2, 0, 0);
+    EXPECT_EQ(sm_close(), ENOSPC);
+  }
+  text_call(sm_device, "written.png");
+  sm_box(1, 2, 0, 0);
+  EXPECT_EQ(sm_close(), 0);
+  EXPECT_TRUE(picture::read_png((dir / "written.png").string()).valid);
+  EXPECT_EQ(sm_close(), 0);  // none open
+  EXPECT_EXIT(
+      {
+        text_call(sm_device, "full.svg");
+        sm_box(1, 2, 0, 0);
+        text_call(sm_device, "next.svg");
+      },
+      ::testing::ExitedWithCode(1), "sm_device: cannot write the picture \"full.svg\": No space left on device");
 }
 
 TEST(PlotDevicesDeathTest, DevicesThatCannotBeOpened) {
