@@ -154,18 +154,19 @@ int rounded_exponent(double a, int d) {
   return (e[1] == '-' ? -x : x) + 1;
 }
 
-// Fw.d with kP into exactly w columns.
-void fixed_field(std::string& out, double v, int w, int d, int k) {
-  if (w <= 0) return;
+// Fw.d with kP into exactly w columns. False when a finite value did not
+// fit (the field then holds asterisks).
+bool fixed_field(std::string& out, double v, int w, int d, int k) {
+  if (w <= 0) return false;
   if (!std::isfinite(v)) {
     put_nonfinite(out, v, w);
-    return;
+    return true;
   }
   const std::size_t pos = d + k > 0 ? static_cast<std::size_t>(d + k) : 0;
   Field f(out, w, kMaxIntDigits + kExactDecimals + pos + 8);
   if (d < 0) {
     f.stars();
-    return;
+    return false;
   }
   const double a = std::fabs(v);
   char* s = f.scratch();
@@ -190,7 +191,7 @@ void fixed_field(std::string& out, double v, int w, int d, int k) {
   const std::size_t len = (neg ? 1 : 0) + (n > ud ? n_int : 1) + 1 + ud;
   if (len > f.width()) {
     f.stars();
-    return;
+    return false;
   }
   char* p = f.begin() + (f.width() - len);
   if (neg) *p++ = '-';
@@ -205,6 +206,7 @@ void fixed_field(std::string& out, double v, int w, int d, int k) {
     std::memset(p, '0', frac_pad);
     std::memmove(p + frac_pad, s, n);
   }
+  return true;
 }
 
 }  // namespace
@@ -324,11 +326,14 @@ void edit_g(std::string& out, double value, int w, int d, int scale) {
     edit_e(out, value, w, d, scale);
     return;
   }
-  if (w <= 4) {
+  // A fixed form that does not fit leaves no digits to show: the whole
+  // field is asterisks, not only its first w-4 columns.
+  const std::size_t start = out.size();
+  if (w <= 4 || !fixed_field(out, value, w - 4, decimals, 0)) {
+    out.resize(start);
     out.append(static_cast<std::size_t>(w), '*');
     return;
   }
-  fixed_field(out, value, w - 4, decimals, 0);
   out.append(4, ' ');
 }
 

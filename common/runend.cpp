@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,15 @@ bool occupy_closed_standard_descriptors() {
     return true;
 }
 
+// Standard output that goes to the regular file standard input comes from
+// (`prog < f >> f`) would be read back as input, and its records would be
+// mixed into the file.
+bool output_is_input() {
+    struct stat in {}, out {};
+    return fstat(0, &in) == 0 && fstat(1, &out) == 0 && S_ISREG(in.st_mode) && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
 [[noreturn]] void end_run(int status) {
     units::block_signals();
     // Records that cannot be written at the end are lost: a failure.
@@ -196,6 +206,7 @@ bool occupy_closed_standard_descriptors() {
 void program(const std::function<void()>& body) {
     // Without the placeholders no failure could be reported safely.
     if (!occupy_closed_standard_descriptors()) std::_Exit(2);
+    if (output_is_input()) fail("open", 6, "standard output", "same file as standard input");
     install_handlers();
     try {
         body();

@@ -12,7 +12,9 @@ namespace rio {
 
 // Runs a program's main routine: installs the signal handlers, runs
 // `body`, then the silent stop. Every program's main() is this call. A
-// layout that cannot be parsed ends the run with the failure report.
+// layout that cannot be parsed ends the run with the failure report, and
+// so does, before `body` runs, standard output going to the regular file
+// that standard input comes from.
 [[noreturn]] void program(const std::function<void()>& body);
 
 // Silent stop: nothing printed, all units closed, exit status 0. At every

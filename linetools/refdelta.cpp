@@ -48,18 +48,27 @@ void refdelta_main() {
     AbundanceLine reference, line;
     next_line(kReferenceUnit, reference_row(), reference, true);
     next_line(5, per_line_row(), line, true);
+    // A per-line record written or passed is followed by the next one when
+    // the next step needs it, so that at the step limit a record read ahead
+    // is never taken for input left over.
+    bool line_done = false;
     for (long step = 0; step < kSteps; ++step) {
+        if (line_done) {
+            if (!next_line(5, per_line_row(), line)) rio::stop();
+            line_done = false;
+        }
         if (line.wave == reference.wave) {
             const float delta = line.abund - reference.abund;
             rio::write(6, reference_row(), line.id, line.wave, rio::arr(line.values, 3), delta);
-            if (!next_line(5, per_line_row(), line)) rio::stop();
+            line_done = true;
         } else if (reference.wave < line.wave) {
             if (!next_line(kReferenceUnit, reference_row(), reference)) rio::stop();
         } else {
-            if (!next_line(5, per_line_row(), line)) rio::stop();
+            line_done = true;
         }
     }
-    rio::stop_at_limit("refdelta", kSteps, "steps");
+    // Blank records at the end of the list are no input.
+    if (!line_done || rio::input_left(5)) rio::stop_at_limit("refdelta", kSteps, "steps");
 }
 
 }  // namespace

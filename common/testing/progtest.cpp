@@ -103,7 +103,7 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
         int fi = options.stdin_path.empty() ? ::open(in.c_str(), O_RDONLY)
                                             : ::open(options.stdin_path.c_str(), O_RDONLY);
         int fo = options.stdout_path.empty() ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
-                                             : ::open(options.stdout_path.c_str(), O_WRONLY);
+                                             : ::open(options.stdout_path.c_str(), O_WRONLY | (options.stdout_append ? O_APPEND : 0));
         int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fi < 0 || fo < 0 || fe < 0) _exit(126);
         dup2(fi, 0);

@@ -59,6 +59,9 @@ struct Options {
     // When set, standard output goes to this file (e.g. "/dev/full") instead
     // of being collected.
     std::string stdout_path;
+    // Standard output appended to stdout_path (as by the shell's ">>")
+    // instead of written from the file's start.
+    bool stdout_append = false;
     // When set, standard input comes from this file instead of stdin_text: a
     // name relative to the working directory (a file the test put there) or
     // an absolute one (e.g. "/dev/zero").

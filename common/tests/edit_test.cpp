@@ -267,6 +267,21 @@ TEST(EditG, FixedOrExponentByMagnitude) {
       {1.5e6, 12, 4, 1, "  1.5000E+06"},
       {1e30, 32, 25, 0, " 0.1000000000000000019884625E+31"},
       {1e23, 30, 25, 0, "99999999999999991611392.00    "},
+      // A fixed form that does not fit its w-4 columns fills the whole field
+      // with asterisks, the 4 trailing columns included.
+      {0.5, 5, 1, 0, "*****"},
+      {-0.5, 5, 1, 0, "*****"},
+      {0.0, 5, 1, 0, "*****"},
+      {12.0, 6, 2, 0, "******"},
+      {12.0, 7, 2, 0, "12.    "},
+      {-12.0, 7, 2, 0, "*******"},
+      {-12.0, 8, 2, 0, "-12.    "},
+      {999.4, 7, 3, 0, "*******"},
+      {-999.4, 8, 3, 0, "********"},
+      {-999.4, 9, 3, 0, "-999.    "},
+      // The 0 before the point is kept, so 0.5 needs three columns.
+      {0.5, 6, 1, 0, "******"},
+      {0.5, 7, 1, 0, "0.5    "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run_g(c.value, c.w, c.d, c.k), c.expected)

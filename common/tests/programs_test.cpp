@@ -1,11 +1,13 @@
 // What the record I/O layer guarantees every program, shown on the programs
 // themselves: no file a program opens takes the place of a standard stream
 // it was started without, an open that cannot make its file names the first
-// cause, and a record without a line end ends the run instead of growing.
+// cause, a record without a line end ends the run instead of growing, and no
+// program writes its output into the file its input comes from.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,6 +144,89 @@ TEST(LayerOnPrograms, InputWithoutLineEndsEndsTheRunWithTheFailureReport) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "read failed: unit 5, file \"standard input\", record 1: record longer than 1048576 characters\n");
     EXPECT_EQ(r.out, "");
+}
+
+// Records of a wide count table for midpoints: the magnitude in columns
+// 35-41, the values from column 105.
+std::string wide_row(const char* mag, const char* values) {
+    return std::string(41 - std::strlen(mag), ' ') + mag + std::string(63, ' ') + values + "\n";
+}
+
+// A box record for dew: columns 1-24 copied, then R, a value not used, N, EW
+// and F.
+std::string dew_box(int i) {
+    return (i < 10 ? "  " : " ") + std::to_string(i) + "  14.20  0.85  4750   2.0  0.95  2  12.5  0.5\n";
+}
+
+TEST(LayerOnPrograms, StandardOutputToTheFileOfStandardInputIsRefusedBeforeAnythingIsWritten) {
+    std::string dew_input = "Shares\nbox  V  B-V  Teff\n";
+    for (int i = 1; i <= 25; ++i) dew_input += dew_box(i);
+    const std::string fractions = "heading\n Vtotal =   4.\n10.5 1\n11.5 2\n";
+    struct Case {
+        const char* what;
+        std::string exe;
+        Files inputs;
+        std::string stdin_text;
+    };
+    const Case cases[] = {
+        {"gfconvert", GFCONVERT, {}, "Fe 1  5000.000 26.0 1.000 0.5 1.5\nFeII  5000.500 26.1 2.000 1 -2.5\n"},
+        {"templatejoin", TEMPLATEJOIN, kTemplateInputs, kMeasured},
+        {"rot", ROT, {}, fractions},
+        {"tallylong", TALLYLONG, {}, fractions},
+        {"midpoints", MIDPOINTS, {},
+         "title\ncolumns\nunits\n" + wide_row("-1.50", "5 10 14") + wide_row("-0.50", "7 14 18") +
+             wide_row("0.50", "1 2 3")},
+        {"dew", DEW, {}, dew_input},
+    };
+    const std::string refused = "open failed: unit 6, file \"standard output\": same file as standard input\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As the program runs with its output collected.
+        progtest::WorkDir plain;
+        for (const auto& [name, content] : c.inputs) plain.write(name, content);
+        progtest::Options collected;
+        collected.stdin_text = c.stdin_text;
+        const auto expected = progtest::run(c.exe, plain, collected);
+        ASSERT_NE(expected.out, "");
+
+        // prog < f >> f: refused, and f stays as it was.
+        progtest::WorkDir dir;
+        for (const auto& [name, content] : c.inputs) dir.write(name, content);
+        dir.write("f", c.stdin_text);
+        progtest::Options same;
+        same.stdin_path = same.stdout_path = "f";
+        same.stdout_append = true;
+        auto r = progtest::run(c.exe, dir, same);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, refused);
+        EXPECT_EQ(dir.read("f"), c.stdin_text);
+        std::vector<std::string> names{"f"};
+        for (const auto& input : c.inputs) names.push_back(input.first);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.files(), names);
+
+        // prog < f >> g: runs as usual, its output after what g held.
+        dir.write("g", "earlier\n");
+        progtest::Options other;
+        other.stdin_path = "f";
+        other.stdout_path = "g";
+        other.stdout_append = true;
+        r = progtest::run(c.exe, dir, other);
+        EXPECT_EQ(r.status, expected.status);
+        EXPECT_EQ(r.err, expected.err);
+        EXPECT_EQ(dir.read("f"), c.stdin_text);
+        EXPECT_EQ(dir.read("g"), "earlier\n" + expected.out);
+
+        // prog < /dev/null >> /dev/null: runs as on empty input.
+        progtest::Options empty;
+        const auto on_empty = progtest::run(c.exe, plain, empty);
+        progtest::Options null;
+        null.stdin_path = null.stdout_path = "/dev/null";
+        null.stdout_append = true;
+        r = progtest::run(c.exe, plain, null);
+        EXPECT_EQ(r.status, on_empty.status);
+        EXPECT_EQ(r.err, on_empty.err);
+    }
 }
 
 }  // namespace

@@ -81,22 +81,44 @@ TEST(Refdelta, PairsExactlyEqualSinglePrecisionWavelengths) {
 }
 
 TEST(Refdelta, StopsAtTheStepLimitWithAnErrorWhenInputIsLeft) {
-    for (int count : {10000, 10001}) {
-        SCOPED_TRACE(count);
+    // Every step writes a matched line or passes a line of another
+    // wavelength (a blank record is wavelength 0); the 10000th step ends
+    // the run. Blank records after that are no input, any other record is.
+    const std::string matched = per_line("L", "5000.000", "7.25") + "\n";
+    const std::string blanks = "\n" + std::string(48, ' ') + "\n  \t \n";
+    auto repeat = [](const std::string& text, int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += text;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string input;
+        int written;
+        bool left;
+    };
+    const Case cases[] = {
+        {"10000 matched lines", repeat(matched, 10000), 10000, false},
+        {"10001 matched lines", repeat(matched, 10001), 10000, true},
+        {"10000 matched lines, then blank records", repeat(matched, 10000) + blanks, 10000, false},
+        {"5000 matched lines, then 6000 blank records", repeat(matched, 5000) + repeat("\n", 6000), 5000, false},
+        {"10000 matched lines, blank records and a line", repeat(matched, 10000) + blanks + matched, 10000, true},
+        {"5000 matched lines, 5000 blank records and a line", repeat(matched, 5000) + repeat("\n", 5000) + matched,
+         5000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         progtest::WorkDir dir;
         dir.write("aboo.fe", reference("5000.000", "7.00") + "\n");
-        std::string input;
-        for (int i = 0; i < count; ++i) input += per_line("L", "5000.000", "7.25") + "\n";
-        auto r = run_refdelta(dir, input);
-        std::string expected;
-        for (int i = 0; i < 10000; ++i) expected += difference("L", "5000.000", "0.250") + "\n";
+        auto r = run_refdelta(dir, c.input);
+        const std::string expected = repeat(difference("L", "5000.000", "0.250") + "\n", c.written);
         EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes";
-        if (count == 10000) {
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.err, "");
-        } else {
+        if (c.left) {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err, "refdelta: limit of 10000 steps reached, input left unprocessed\n");
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
         }
     }
 }
