@@ -33,6 +33,24 @@ inline std::string box_file(const std::string& keyword_record, const std::vector
     return s;
 }
 
+// The box parameter file with value `field` of box row `row` (both counted
+// from 1) replaced by `text`.
+inline std::string with_box_value(const std::string& file, int row, int field, const std::string& text) {
+    std::string out;
+    const auto records = progtest::lines_of(file);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (r != static_cast<std::size_t>(row) + 1) {
+            out += records[r] + "\n";
+            continue;
+        }
+        std::istringstream fields(records[r]);
+        std::string value, record;
+        for (int i = 1; fields >> value; ++i) record += "  " + (i == field ? text : value);
+        out += record + "\n";
+    }
+    return out;
+}
+
 // Boxes on grid points (one extraction each), Teff 4000 to 5000 K.
 inline std::vector<Box> grid_boxes(int count) {
     std::vector<Box> boxes;
