@@ -10,9 +10,9 @@ namespace driver {
 
 namespace {
 
-// A value that is not finite has no model and no weight: it would run
-// through every iteration of every line and end each in "did not converge".
-// The run is refused where the value is read, naming where it stands.
+// A value that is not finite gives no model or no weight: the lines would
+// end in "did not converge", or the run in the builder's bound message
+// without the box. The run is refused where the value is read.
 void refuse_non_finite(const std::string& what, double value) {
     if (std::isfinite(value)) return;
     rio::write_list(6, "ERROR: " + what + " IS NOT A FINITE NUMBER:", value);

@@ -51,8 +51,8 @@ void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::
 
 // ---- engine step ------------------------------------------------------------
 void init();
-// Removes a working file that a copy is to replace, so that a file the copy
-// cannot overwrite never stands in for the new one; a missing file is no
+// Removes a working file before it is written anew, so that an earlier one
+// that cannot be overwritten never stands in for it; a missing file is no
 // fault, any other failure ends the run with the failure report.
 void remove_file(const std::string& name);
 // Runs a shell command that writes `file` and whose failure would lose what
