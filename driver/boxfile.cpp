@@ -1,4 +1,5 @@
 // The box parameter file, read from standard input.
+#include <cmath>
 #include <string>
 
 #include "common/recio.hpp"
@@ -6,6 +7,19 @@
 #include "driver/driver.hpp"
 
 namespace driver {
+
+namespace {
+
+// A value that is not finite gives no model or no weight: the lines would
+// end in "did not converge", or the run in the builder's bound message
+// without the box. The run is refused where the value is read.
+void refuse_non_finite(const std::string& what, double value) {
+    if (std::isfinite(value)) return;
+    rio::write_list(6, "ERROR: " + what + " IS NOT A FINITE NUMBER:", value);
+    rio::error_stop();
+}
+
+}  // namespace
 
 void read_gc_parameters(Driver& d, std::string& keyword) {
     static const rio::Layout a80("(a80)"), a("(a)"), a2("(a2)");
@@ -35,6 +49,7 @@ void read_gc_parameters(Driver& d, std::string& keyword) {
         } else {
             rio::read_list_internal(rio::origin(5, 3), rest, *b.feh);
         }
+        refuse_non_finite("[M/H] IN RECORD 2", *b.feh);
     }
     for (int i = 0; i < d.build.boxes; ++i) {
         if (d.variant == Variant::linked) {
@@ -44,6 +59,14 @@ void read_gc_parameters(Driver& d, std::string& keyword) {
             rio::read_list(5, b.vavg[i], b.colour[i], b.teff[i], b.logg[i], b.micro[i], b.radius[i],
                            b.fraction[i], b.nstar[i]);
         }
+        // The values that reach the builder or the weights; V, colour and
+        // the light fraction are never used.
+        const std::string row = " IN BOX ROW " + std::to_string(i + 1);
+        refuse_non_finite("TEFF" + row, b.teff[i]);
+        refuse_non_finite("LOG G" + row, b.logg[i]);
+        refuse_non_finite("MICROTURBULENCE" + row, b.micro[i]);
+        refuse_non_finite("RADIUS" + row, b.radius[i]);
+        if (b.nstar_real) refuse_non_finite("STAR COUNT" + row, b.nstar_real[i]);
     }
     // The single-line build computes boxes 1 to 9 but gives them no weight.
     if (d.variant == Variant::ewmatchone)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/nearest.hpp"
 #include "driver/blocks.hpp"
@@ -50,6 +51,14 @@ void read_line_info(int& iatom, double& code, double& wave, double& ewobs, std::
 
 // ---- engine step ------------------------------------------------------------
 void init();
+// Removes a working file before it is written anew, so that an earlier one
+// that cannot be overwritten never stands in for it; a missing file is no
+// fault, any other failure ends the run with the failure report.
+void remove_file(const std::string& name);
+// Runs a shell command that writes `file` and whose failure would lose what
+// it writes: a status other than 0 ends the run with the failure report
+// naming the file and the command.
+void run_command_for(const std::string& file, std::string_view command);
 void produce_model_atmosphere(Driver& d, int n, int iatom, double abund);
 // Removes the engine's and box n's earlier output, then runs "ewfind", or
 // calls the engine's entry in the engine-linked build.

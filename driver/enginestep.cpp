@@ -18,12 +18,18 @@ namespace {
 
 constexpr int kBoxOutput = 10;
 
+}  // namespace
+
 void remove_file(const std::string& name) {
     if (::unlink(name.c_str()) != 0 && errno != ENOENT)
         rio::fail("remove", rio::kNoUnit, name, std::strerror(errno));
 }
 
-}  // namespace
+void run_command_for(const std::string& file, std::string_view command) {
+    if (const int status = rio::shell(command); status != 0)
+        rio::fail("write", rio::kNoUnit, file,
+                  "\"" + std::string(rio::trim_right(command)) + "\" ended with exit status " + std::to_string(status));
+}
 
 void put_box_number(std::string& text, std::size_t col, int n) {
     static const rio::Layout i1("(i1)"), i2("(i2)");

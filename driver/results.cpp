@@ -38,10 +38,7 @@ void output_results(Driver& d, int k, double ewavg, double abund) {
     rio::close(kDiagnostic);
     // An append that fails (a directory of that name, a full disk) would
     // leave the log without the line's block.
-    const char* const append = "cat fort.9 >>log.output";
-    if (const int status = rio::shell(append); status != 0)
-        rio::fail("write", rio::kNoUnit, "log.output",
-                  "\"" + std::string(append) + "\" ended with exit status " + std::to_string(status));
+    run_command_for("log.output", "cat fort.9 >>log.output");
 }
 
 void output_results(Driver& d, double ewavg, int iatom, double abund) {

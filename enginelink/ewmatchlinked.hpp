@@ -17,7 +17,8 @@ std::string store_model_command(int n);
 // a message on standard output before anything is copied.
 
 // Keeps the "MODEL" the builder has just written and closed as box n's
-// stored model.
+// stored model, in place of any earlier one; a copy that fails ends the run
+// with the failure report.
 void store_model(int n);
 // Rebuilds "MODEL" from box n's stored model with the atom record carrying
 // `iatom` and `abund`; leaves it complete and closed for the engine. The copy

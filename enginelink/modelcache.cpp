@@ -47,7 +47,13 @@ std::string store_model_command(int n) {
 
 void store_model(int n) {
     refuse_box_number(n);
-    rio::shell(store_model_command(n));
+    // A stored model of an earlier run that the copy cannot overwrite (made
+    // read-only, or by another user) would otherwise be rebuilt into every
+    // later "MODEL" of this box in place of this run's model, and a copy that
+    // fails partway (a full disk) would leave a cut one.
+    const std::string name = stored_model_name(n);
+    driver::remove_file(name);
+    driver::run_command_for(name, store_model_command(n));
 }
 
 void copy_model(int n, int iatom, double abund) {

@@ -33,6 +33,24 @@ inline std::string box_file(const std::string& keyword_record, const std::vector
     return s;
 }
 
+// The box parameter file with value `field` of box row `row` (both counted
+// from 1) replaced by `text`.
+inline std::string with_box_value(const std::string& file, int row, int field, const std::string& text) {
+    std::string out;
+    const auto records = progtest::lines_of(file);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (r != static_cast<std::size_t>(row) + 1) {
+            out += records[r] + "\n";
+            continue;
+        }
+        std::istringstream fields(records[r]);
+        std::string value, record;
+        for (int i = 1; fields >> value; ++i) record += "  " + (i == field ? text : value);
+        out += record + "\n";
+    }
+    return out;
+}
+
 // Boxes on grid points (one extraction each), Teff 4000 to 5000 K.
 inline std::vector<Box> grid_boxes(int count) {
     std::vector<Box> boxes;
@@ -92,16 +110,21 @@ inline progtest::Result run_driver(const std::string& exe, const progtest::WorkD
     return progtest::run(exe, dir, o);
 }
 
-// Whether standard error ends with the failure report of an append to the
-// run log that failed: after the shell's own message, with the shell's
-// status (which depends on the shell).
-inline bool ends_with_append_failure(const std::string& err) {
-    const std::string lead = "write failed: file \"log.output\": \"cat fort.9 >>log.output\" ended with exit status ";
+// Whether standard error ends with the failure report of a shell command
+// that failed to write `file`: after the command's own message, with the
+// command's status (which depends on the system).
+inline bool ends_with_command_failure(const std::string& err, const std::string& file, const std::string& command) {
+    const std::string lead = "write failed: file \"" + file + "\": \"" + command + "\" ended with exit status ";
     const auto records = lines_of(err);
     if (records.size() < 2 || err.back() != '\n') return false;
     const std::string& last = records.back();
     return last.rfind(lead, 0) == 0 && last.size() > lead.size() &&
            last.find_first_not_of("0123456789", lead.size()) == std::string::npos && last[lead.size()] != '0';
+}
+
+// The same for the append of "fort.9" to the run log.
+inline bool ends_with_append_failure(const std::string& err) {
+    return ends_with_command_failure(err, "log.output", "cat fort.9 >>log.output");
 }
 
 // The result row of a converged line.

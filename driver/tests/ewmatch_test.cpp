@@ -240,18 +240,32 @@ TEST(Ewmatch, AnObservedWidthThatIsNotPositiveIsRefusedAfterItsFirstIteration) {
     EXPECT_EQ(runs[80].substr(0, 11), "26 8.500000");
 }
 
-TEST(Ewmatch, AMetallicityThatIsNotFiniteGivesNoStartAbundance) {
-    for (const char* keyword_record : {"EW  NaN", "EW  -Inf", "EW  inf"}) {
+TEST(Ewmatch, BoxValuesThatAreNotFiniteAreRefusedWhenTheBoxFileIsRead) {
+    // The check is the engine-linked build's (which has every case): one
+    // case of each record kind here. Rows of eight values: V, colour, Teff,
+    // log g, microturbulence, radius, light fraction, star count.
+    const std::string boxes = box_file("EW  -1.5", grid_boxes(40));
+    struct Case {
+        std::string input;
+        const char* out;
+    };
+    const Case cases[] = {
+        {box_file("EW  NaN", grid_boxes(40)), " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER:  NaN\n"},
+        {box_file("EW  -Inf", grid_boxes(40)), " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER: -Infinity\n"},
+        {box_file("EW  inf", grid_boxes(40)), " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {with_box_value(boxes, 40, 3, "NaN"), " ERROR: TEFF IN BOX ROW 40 IS NOT A FINITE NUMBER:  NaN\n"},
+        {with_box_value(boxes, 7, 6, "Inf"), " ERROR: RADIUS IN BOX ROW 7 IS NOT A FINITE NUMBER:  Infinity\n"},
+    };
+    for (const auto& c : cases) {
         progtest::WorkDir dir;
         dir.write("vek.lines", "h\n" + line_record("LIN01", 5000.0, 26.0, 1.0, -5.0, 20.0) + "\n" +
                                    line_record("LIN02", 5200.0, 26.1, 2.0, -5.0, 15.0) + "\n");
-        auto r = run_driver(kEwmatch, dir, box_file(keyword_record, grid_boxes(40)));
-        EXPECT_EQ(r.status, 0) << keyword_record << r.err;
-        EXPECT_EQ(r.out, " >>>Warning: line LIN01 at   5000. did not converge\n"
-                         " >>>Warning: line LIN02 at   5200. did not converge\n")
-            << keyword_record;
-        EXPECT_FALSE(dir.exists("MODEL")) << keyword_record;  // no model was built
-        EXPECT_FALSE(dir.exists("engine.log")) << keyword_record;
+        auto r = run_driver(kEwmatch, dir, c.input);
+        EXPECT_EQ(r.status, 1) << c.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "") << c.out;
+        // No line was read and no model built.
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"vek.lines"}) << c.out;
     }
 }
 

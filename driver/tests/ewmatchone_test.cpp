@@ -124,4 +124,29 @@ TEST(Ewmatchone, RunEndsBeforeAnyEngineRun) {
     }
 }
 
+TEST(Ewmatchone, BoxValuesThatAreNotFiniteAreRefusedWhenTheBoxFileIsRead) {
+    // The check is the one of every driver; ewmatchone reads no [M/H]. Box 5
+    // gets no weight, but its model would be built all the same.
+    const std::string boxes = box_file("EW", boxes25());
+    struct Case {
+        std::string input;
+        const char* out;
+    };
+    const Case cases[] = {
+        {with_box_value(boxes, 5, 5, "Inf"), " ERROR: MICROTURBULENCE IN BOX ROW 5 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {with_box_value(boxes, 25, 6, "NaN"), " ERROR: RADIUS IN BOX ROW 25 IS NOT A FINITE NUMBER:  NaN\n"},
+    };
+    for (const char* exe : {EWMATCHONE, EWMATCHONE_OBJ_TEST}) {
+        for (const auto& c : cases) {
+            progtest::WorkDir dir;
+            dir.write("INPUT", input_file(line_record("LIN01", 5000.0, 26.0, 1.0, 1.6, 20.0)));
+            auto r = run_driver(exe, dir, c.input);
+            EXPECT_EQ(r.status, 1) << c.out << r.err;
+            EXPECT_EQ(r.out, c.out);
+            EXPECT_EQ(r.err, "") << c.out;
+            EXPECT_EQ(dir.files(), std::vector<std::string>{"INPUT"}) << c.out;
+        }
+    }
+}
+
 }  // namespace

@@ -338,4 +338,102 @@ TEST(Ewmatchlinked, AnEngineRunWithoutOutputEndsTheRunNamingTheMissingCopy) {
     EXPECT_EQ(models_seen(dir).size(), 2u);
 }
 
+TEST(Ewmatchlinked, BoxValuesThatAreNotFiniteAreRefusedWhenTheBoxFileIsRead) {
+    // Rows of seven values: V, colour, Teff, log g, microturbulence, radius,
+    // star count. Every value that reaches a model or a weight is checked,
+    // wherever it stands; [M/H] is the second value of record 2.
+    const std::string boxes = linked_boxes("  -1.5   3", grid_boxes(3));
+    struct Case {
+        std::string input;
+        const char* out;
+    };
+    const Case cases[] = {
+        {with_box_value(boxes, 2, 3, "NaN"), " ERROR: TEFF IN BOX ROW 2 IS NOT A FINITE NUMBER:  NaN\n"},
+        {with_box_value(boxes, 3, 3, "Inf"), " ERROR: TEFF IN BOX ROW 3 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {with_box_value(boxes, 1, 4, "nan"), " ERROR: LOG G IN BOX ROW 1 IS NOT A FINITE NUMBER:  NaN\n"},
+        {with_box_value(boxes, 3, 4, "-Infinity"), " ERROR: LOG G IN BOX ROW 3 IS NOT A FINITE NUMBER: -Infinity\n"},
+        {with_box_value(boxes, 2, 5, "NAN"), " ERROR: MICROTURBULENCE IN BOX ROW 2 IS NOT A FINITE NUMBER:  NaN\n"},
+        // beyond the range of a double
+        {with_box_value(boxes, 2, 5, "1e999"),
+         " ERROR: MICROTURBULENCE IN BOX ROW 2 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {with_box_value(boxes, 1, 6, "NaN"), " ERROR: RADIUS IN BOX ROW 1 IS NOT A FINITE NUMBER:  NaN\n"},
+        {with_box_value(boxes, 3, 6, "-inf"), " ERROR: RADIUS IN BOX ROW 3 IS NOT A FINITE NUMBER: -Infinity\n"},
+        {with_box_value(boxes, 3, 7, "NaN"), " ERROR: STAR COUNT IN BOX ROW 3 IS NOT A FINITE NUMBER:  NaN\n"},
+        {with_box_value(boxes, 1, 7, "infinity"), " ERROR: STAR COUNT IN BOX ROW 1 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {box_file("EW  NaN   3", grid_boxes(3), false), " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER:  NaN\n"},
+        {box_file("EW  Inf   3", grid_boxes(3), false), " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER:  Infinity\n"},
+        {box_file("EW  -1d999   3", grid_boxes(3), false),
+         " ERROR: [M/H] IN RECORD 2 IS NOT A FINITE NUMBER: -Infinity\n"},
+    };
+    for (const auto& c : cases) {
+        progtest::WorkDir dir;
+        dir.write("vek.lines", "h\n" + line_record("LIN01", 5000.0, 26.0, 1.0, -5.0, 20.0) + "\n");
+        auto r = run_linked(dir, c.input);
+        EXPECT_EQ(r.status, 1) << c.out;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "") << c.out;
+        // No line was read and no model built.
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"vek.lines"}) << c.out;
+    }
+    {
+        // V and colour are read and never used: no value of theirs stops
+        // the run. Box 1 alone has stars; the line converges in its second
+        // iteration as in the other runs of this curve.
+        progtest::WorkDir dir;
+        dir.write("vek.lines", "h\n" + line_record("LIN01", 5200.0, 26.0, 1.0, -5.0, 20.0) + "\n");
+        const std::string unused = with_box_value(
+            with_box_value(linked_boxes("  -1.5   2", {{5000.0, 2.0, 1.5, 1.0, 1}, {4500.0, 2.0, 1.5, 1.0, 0}}), 1, 1,
+                           "NaN"),
+            2, 2, "-Inf");
+        auto r = run_linked(dir, unused);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double a1 = 6.0 + std::log10(20.0 / 10.0), a1r = model_abund(a1);
+        const double w1 = engine_width(std::pow(10.0, a1r - 5.0));
+        EXPECT_EQ(r.out, kHeading + "\n\n" + result_row("LIN01", 5200.0, 1.0, -5.0, 20.0, a1 + std::log10(20.0 / w1), w1) +
+                             "\n");
+    }
+}
+
+TEST(Ewmatchlinked, AStoredModelThatCannotBeOverwrittenNeverStandsInForThisRunsModel) {
+    // Run as the unprivileged user, to whom the permissions of files apply.
+    progtest::WorkDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    dir.write("vek.lines", "h\n" + line_record("LIN01", 5200.0, 26.0, 1.0, -5.0, 20.0) + "\n");
+    progtest::Options o;
+    o.unprivileged = true;
+    // An earlier run of another cluster, whose box 1 is 1000 K cooler,
+    // leaves its stored models read-only.
+    o.stdin_text = linked_boxes("  -1.5   2", {{4000.0, 2.0, 1.5, 1.0, 1}, {4500.0, 2.0, 1.5, 1.0, 0}});
+    auto earlier = progtest::run(EWMATCHLINKED_TESTENGINE, dir, o);
+    ASSERT_EQ(earlier.status, 0) << earlier.err;
+    for (const char* stored : {"MODEL1", "MODEL2"}) {
+        ASSERT_TRUE(dir.exists(stored));
+        std::filesystem::permissions(dir / stored, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    }
+    std::filesystem::remove(dir / "models.seen");
+    std::filesystem::remove(dir / "engine.log");
+
+    o.stdin_text = linked_boxes("  -1.5   2", {{5000.0, 2.0, 1.5, 1.0, 1}, {4500.0, 2.0, 1.5, 1.0, 0}});
+    auto r = progtest::run(EWMATCHLINKED_TESTENGINE, dir, o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Box 1 alone carries weight: from 6.0 its width is 10 mA at 5000 K, one
+    // linear step lands on A1, and the second iteration meets 20 mA.
+    const double a1 = 6.0 + std::log10(20.0 / 10.0), a1r = model_abund(a1);
+    const double w1 = engine_width(std::pow(10.0, a1r - 5.0));
+    EXPECT_EQ(r.out, kHeading + "\n\n" + result_row("LIN01", 5200.0, 1.0, -5.0, 20.0, a1 + std::log10(20.0 / w1), w1) +
+                         "\n");
+    // The rebuilt models of the second iteration are this run's.
+    EXPECT_EQ(lines_of(dir.read("engine.log")),
+              (std::vector<std::string>{"26 6.000000 5000.0", "26 6.000000 4500.0",
+                                        "26 " + std::to_string(a1r) + " 5000.0",
+                                        "26 " + std::to_string(a1r) + " 4500.0"}));
+    auto models = models_seen(dir);
+    ASSERT_EQ(models.size(), 4u);
+    EXPECT_EQ(dir.read("MODEL1"), models[0]);
+    EXPECT_EQ(dir.read("MODEL2"), models[1]);
+}
+
 }  // namespace

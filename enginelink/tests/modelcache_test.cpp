@@ -3,10 +3,12 @@
 // routines run in the probe program, each in a fresh directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/testing/progtest.hpp"
+#include "driver/tests/drivertest.hpp"
 #include "enginelink/ewmatchlinked.hpp"
 #include "enginelink/tests/linkedtest.hpp"
 
@@ -153,6 +155,53 @@ TEST(ModelCache, ThousandPassesCopyAThousandAndOneRecords) {
     ASSERT_EQ(expected[998].substr(0, 6), "NATOMS");
     expected[999] = std::string("        14         7.2500").append(55, ' ');
     EXPECT_EQ(lines_of(dir.read("MODEL")), expected);
+}
+
+TEST(ModelCache, StoreReplacesAnEarlierStoredModelOrEndsTheRun) {
+    struct Case {
+        const char* what;
+        bool model;          // whether "MODEL" is there to be stored
+        bool stored_folder;  // "MODEL3" is a folder
+        int status;
+        const char* report;  // the last record of standard error
+    };
+    const Case cases[] = {
+        // read-only, as left by an earlier run: removed, then copied anew
+        {"read-only MODEL3", true, false, 0, nullptr},
+        // the copy fails and leaves no stored model
+        {"no MODEL", false, false, 2, nullptr},
+        {"folder MODEL3", true, true, 2, "remove failed: file \"MODEL3\": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        progtest::WorkDir dir;
+        if (c.model) dir.write("MODEL", builder_model(kAtom26));
+        if (c.stored_folder) {
+            std::filesystem::create_directory(dir / "MODEL3");
+        } else {
+            dir.write("MODEL3", "an earlier run's model\n");
+            std::filesystem::permissions(dir / "MODEL3", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+        }
+        // Run as the unprivileged user, to whom the permissions of files
+        // apply, in a folder it may write.
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        progtest::Options o;
+        o.stdin_text = "store\n3 0 0\n";
+        o.unprivileged = true;
+        auto r = progtest::run(MODELCACHE_PROBE, dir, o);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(r.err, "") << c.what;
+            EXPECT_EQ(dir.read("MODEL3"), builder_model(kAtom26)) << c.what;
+        } else if (c.report) {
+            EXPECT_EQ(r.err, std::string(c.report) + "\n") << c.what;
+        } else {
+            EXPECT_TRUE(drivertest::ends_with_command_failure(r.err, "MODEL3", "cp MODEL MODEL3")) << c.what << r.err;
+            EXPECT_FALSE(dir.exists("MODEL3")) << c.what;
+        }
+    }
 }
 
 }  // namespace
