@@ -430,6 +430,7 @@ trap 'printf "%s\n%s\n%s\n" "$?" "$__docs_failed" "$PWD" > "$__docs_res"' EXIT
 __docs_end() {
   printf '%s\n%s\n%s\n' "$1" "$__docs_failed" "$PWD" > "$__docs_res"
   __docs_failed=
+  __docs_res=/dev/null
   printf '%s\n' "$2"
 }
 """
