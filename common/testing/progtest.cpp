@@ -84,27 +84,22 @@ bool become_unprivileged() {
     return syscall(SYS_capset, &header, none) == 0;
 }
 
-const std::string& unprivileged_unavailable() {
-    static const std::string why = [] {
-        std::error_code ec;
-        const fs::path build = fs::read_symlink("/proc/self/exe", ec).parent_path();
-        pid_t pid = fork();
-        if (pid < 0) return std::string("fork failed");
-        if (pid == 0) {
-            if (!become_unprivileged()) _exit(1);
-            _exit(access(build.c_str(), X_OK) == 0 ? 0 : 2);
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::string("the probe child failed");
-        switch (WEXITSTATUS(status)) {
-            case 0: return std::string();
-            case 1: return std::string("root's capabilities cannot be given up here (CAP_SETPCAP is missing)");
-            default:
-                return "without root's capabilities the build directory " + build.string() +
-                       " cannot be entered (a folder of another user?)";
-        }
-    }();
-    return why;
+std::string unprivileged_unavailable(const fs::path& program) {
+    pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        if (!become_unprivileged()) _exit(1);
+        _exit(program.empty() || access(program.c_str(), X_OK) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return "the probe process failed";
+    switch (WEXITSTATUS(status)) {
+        case 0: return "";
+        case 1: return "root's capabilities cannot be given up here (CAP_SETPCAP is missing)";
+        default:
+            return "without root's capabilities " + program.string() +
+                   " cannot be executed (it lies in a folder of another user?)";
+    }
 }
 
 Result run(const std::string& exe, const WorkDir& dir, const Options& options) {

@@ -81,10 +81,10 @@ struct Options {
 // already. False when the capabilities cannot be given up.
 bool become_unprivileged();
 
-// Empty when become_unprivileged works here and leaves the build reachable;
-// else why not, for a test to skip with (the answer is found once, in a
-// child process).
-const std::string& unprivileged_unavailable();
+// Empty when become_unprivileged works here and, when `program` is given,
+// leaves it executable; else why not, for a test to skip with. Found out in
+// a child process.
+std::string unprivileged_unavailable(const std::filesystem::path& program = {});
 
 // Runs `exe` with no arguments in `dir`.
 Result run(const std::string& exe, const WorkDir& dir, const Options& options = {});

@@ -121,7 +121,7 @@ TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefus
          "open failed: unit 4, file \"MOD1\": Permission denied\n"},
         {EWFIND, {}, "", "open failed: unit 61, file \"logfile\": Permission denied\n"},
     };
-    if (const auto& why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (const auto why = progtest::unprivileged_unavailable(WALKCOMPARE); !why.empty()) GTEST_SKIP() << why;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exe + (c.private_copy ? " (private copy)" : ""));
         std::optional<progtest::WorkDir> private_folder;

@@ -402,7 +402,7 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     chmod((dir_.path() / "ro").c_str(), 0444);
     // Root may write any file: the case then runs in a child process without
     // root's privileges, so that the fallback to reading is what is tried.
-    if (const auto& why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -437,7 +437,7 @@ TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade
         // An existing file that may not be read either.
         {"secret", rio::Status::unknown, "open failed: unit 10, file \"secret\": Permission denied\n"},
     };
-    if (const auto& why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     put("secret", "x\n");
     chmod((dir_.path() / "secret").c_str(), 0);
     chmod(dir_.path().c_str(), 0555);
