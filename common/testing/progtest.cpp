@@ -1,9 +1,10 @@
 #include "common/testing/progtest.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,10 +74,32 @@ InDirectory::~InDirectory() { fs::current_path(old_); }
 
 bool become_unprivileged() {
     if (geteuid() != 0) return true;
-    const passwd* nobody = getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
-    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+    // A program executed as root is granted anew every capability of the
+    // bounding set: empty that first (which takes CAP_SETPCAP), then this
+    // process's own sets.
+    for (int cap = 0; prctl(PR_CAPBSET_READ, cap) >= 0; ++cap)
+        if (prctl(PR_CAPBSET_DROP, cap) != 0) return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capset, &header, none) == 0;
+}
+
+std::string unprivileged_unavailable(const fs::path& program) {
+    pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        if (!become_unprivileged()) _exit(1);
+        _exit(program.empty() || access(program.c_str(), X_OK) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return "the probe process failed";
+    switch (WEXITSTATUS(status)) {
+        case 0: return "";
+        case 1: return "root's capabilities cannot be given up here (CAP_SETPCAP is missing)";
+        default:
+            return "without root's capabilities " + program.string() +
+                   " cannot be executed (it lies in a folder of another user?)";
+    }
 }
 
 Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
@@ -112,7 +135,11 @@ Result run(const std::string& exe, const WorkDir& dir, const Options& options) {
         for (int fd : {fi, fo, fe})
             if (fd > 2) ::close(fd);
         for (int fd : options.closed) ::close(fd);
-        if (options.unprivileged && !become_unprivileged()) _exit(126);
+        if (options.unprivileged && !become_unprivileged()) {
+            static const char why[] = "progtest: cannot give up root's capabilities\n";
+            (void)!write(2, why, sizeof why - 1);
+            _exit(126);
+        }
         setenv("PATH", path_env.c_str(), 1);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -69,15 +69,25 @@ struct Options {
     // Standard descriptors (0, 1, 2) the program is started without, as by
     // the shell's "<&-", ">&-" and "2>&-".
     std::vector<int> closed;
-    // Run as the user nobody when the tests run as root, so that the
-    // permissions of files and directories apply to the program.
+    // Run without root's privileges when the tests run as root, so that the
+    // permissions of files and directories apply to the program
+    // (become_unprivileged).
     bool unprivileged = false;
 };
 
-// In a forked child: becomes the user nobody when running as root, so that
-// the permissions of files and directories apply (root may write any file).
-// False when the switch fails.
+// In a forked child: when running as root, gives up every capability, for
+// this process and whatever it executes, so that the permissions of files
+// and directories apply (root may write any file). The user id stays, so
+// the program still reaches the build and the checkout wherever they were
+// made, a private folder too, and root's own files answer to their owner's
+// permission bits. Any other user is left as it is: the permissions apply
+// already. False when the capabilities cannot be given up.
 bool become_unprivileged();
+
+// Empty when become_unprivileged works here and, when `program` is given,
+// leaves it executable; else why not, for a test to skip with. Found out in
+// a child process.
+std::string unprivileged_unavailable(const std::filesystem::path& program = {});
 
 // Runs `exe` with no arguments in `dir`.
 Result run(const std::string& exe, const WorkDir& dir, const Options& options = {});

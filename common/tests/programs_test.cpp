@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,10 +107,14 @@ TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefus
         Files inputs;
         std::string stdin_text;
         const char* err;
+        bool private_copy = false;  // run a copy in a folder that only its owner may enter
     };
     const Case cases[] = {
         {WALKCOMPARE, {{"std.dat", "wavelength\n"}, {"prog.dat", "wavelength\n"}}, "std.dat\nprog.dat\ncmp.out\n",
          "open failed: unit 10, file \"cmp.out\": Permission denied\n"},
+        // As a checkout cloned into such a folder (mktemp -d, a home folder).
+        {WALKCOMPARE, {{"std.dat", "wavelength\n"}, {"prog.dat", "wavelength\n"}}, "std.dat\nprog.dat\ncmp.out\n",
+         "open failed: unit 10, file \"cmp.out\": Permission denied\n", true},
         {EWMATCH, {{"vek.lines", vek}}, box_file("EW  -1.5", grid_boxes(40)),
          "open failed: unit 8, file \"INPUT\": Permission denied\n"},
         {EWMATCHLINKED, {{"vek.lines", vek}}, box_file("EW  -1.5   2", grid_boxes(2), false),
@@ -117,8 +123,17 @@ TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefus
          "open failed: unit 4, file \"MOD1\": Permission denied\n"},
         {EWFIND, {}, "", "open failed: unit 61, file \"logfile\": Permission denied\n"},
     };
+    if (const auto why = progtest::unprivileged_unavailable(WALKCOMPARE); !why.empty()) GTEST_SKIP() << why;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.exe);
+        SCOPED_TRACE(c.exe + (c.private_copy ? " (private copy)" : ""));
+        std::optional<progtest::WorkDir> private_folder;
+        std::string exe = c.exe;
+        if (c.private_copy) {
+            private_folder.emplace();
+            ASSERT_EQ(chmod(private_folder->path().c_str(), 0700), 0);
+            exe = *private_folder / "program";
+            std::filesystem::copy_file(c.exe, exe);
+        }
         progtest::WorkDir dir;
         for (const auto& [name, content] : c.inputs) dir.write(name, content);
         chmod(dir.path().c_str(), 0555);
@@ -126,7 +141,7 @@ TEST(LayerOnPrograms, AFileThatCannotBeMadeInADirectoryTheUserCannotWriteIsRefus
         options.stdin_text = c.stdin_text;
         options.unprivileged = true;
         options.path_prepend = {TEST_ENGINE_DIR};
-        auto r = progtest::run(c.exe, dir, options);
+        auto r = progtest::run(exe, dir, options);
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.err);

@@ -400,9 +400,9 @@ TEST_F(RecIO, StatusReplaceCreatesOrEmptiesButSparesAnotherUnitsFile) {
 TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     put("ro", "1 2\n");
     chmod((dir_.path() / "ro").c_str(), 0444);
-    // Root may write any file: the case then runs in a child process as an
-    // unprivileged user, so that the fallback to reading is what is tried.
-    chmod(dir_.path().c_str(), 0755);
+    // Root may write any file: the case then runs in a child process without
+    // root's privileges, so that the fallback to reading is what is tried.
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -420,7 +420,7 @@ TEST_F(RecIO, AReadOnlyFileOpensForReading) {
     int status = -1;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no unprivileged user, 11: file writable, 12: values, 2x: run end x";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: privileges kept, 11: file writable, 12: values, 2x: run end x";
 }
 
 TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade) {
@@ -437,6 +437,7 @@ TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade
         // An existing file that may not be read either.
         {"secret", rio::Status::unknown, "open failed: unit 10, file \"secret\": Permission denied\n"},
     };
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     put("secret", "x\n");
     chmod((dir_.path() / "secret").c_str(), 0);
     chmod(dir_.path().c_str(), 0555);
@@ -460,7 +461,7 @@ TEST_F(RecIO, AnOpenInADirectoryThatCannotBeWrittenReportsWhyTheFileCannotBeMade
         int status = -1;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 22) << "10: no unprivileged user, 11: opened, 2x: run end x";
+        EXPECT_EQ(WEXITSTATUS(status), 22) << "10: no report file or privileges kept, 11: opened, 2x: run end x";
         EXPECT_EQ(progtest::slurp(report), c.err);
         std::filesystem::remove(report);
     }
