@@ -29,12 +29,17 @@ PATH="$top/build/platform/engine:$PATH" "$top/build/driver/ewmatch" < boxes.dat 
 run=$!
 trap 'kill "$run" 2>/dev/null || true' EXIT  # an interrupted script ends the run too
 # A converged line's block reaches log.output when the line is done: its
-# result row stands right before the box table's heading.
+# result row stands right before the box table's heading. The file is read
+# once per look and only the rows listed are counted: a block that arrives
+# meanwhile is listed at the next look.
 shown=0
 progress() {
   [ -f log.output ] || return 0
-  awk '/EW\(I\)\*WT\(I\)/ { print "  done: " prev } { prev = $0 }' log.output | tail -n +$((shown + 1)) >&2
-  shown=$(grep -c 'EW(I)\*WT(I)' log.output || true)
+  local listed
+  listed=$(awk -v shown="$shown" '/EW\(I\)\*WT\(I\)/ && ++n > shown { print "  done: " prev } { prev = $0 }' log.output)
+  [ -n "$listed" ] || return 0
+  printf '%s\n' "$listed" >&2
+  shown=$((shown + $(printf '%s\n' "$listed" | wc -l)))
 }
 while kill -0 "$run" 2>/dev/null; do
   sleep 1
