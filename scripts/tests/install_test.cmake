@@ -2,6 +2,8 @@
 # exactly the programs a user runs, all in PREFIX/bin, each executable: the
 # drivers, the engine "ewfind" (found on PATH by ewmatch and ewmatchone) and
 # every tool. Test programs, benchmarks and the test engine must not be there.
+# Beside them only PREFIX/share/cluster-toolkit, the sample inputs: each file
+# a copy of the file at the same path in the checkout SOURCE_DIR.
 set(expected
   binhist boxcalc boxsplit dew diff ewfind ewmatch ewmatchlinked ewmatchone ewspectrum
   example_synthesize gfconvert isolight linked_synthesize lumtab massfn midpoints narrowgroups
@@ -25,6 +27,33 @@ foreach(name IN LISTS expected)
   list(APPEND wanted "bin/${name}")
 endforeach()
 list(SORT wanted)
+
+# The samples: copies of the checkout's files, the docs' recipes among them.
+set(share "share/cluster-toolkit/")
+foreach(sample IN ITEMS example/boxes.dat example/vek.lines starparams/example/fractions.dat
+                        data/colourgrids/ubvm05k2.datcd docs/spectrum/MODEL)
+  list(FIND installed "${share}${sample}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the sample ${share}${sample} is not installed")
+  endif()
+endforeach()
+foreach(name IN LISTS installed)
+  string(FIND "${name}" "${share}" at)
+  if(at EQUAL 0)
+    string(LENGTH "${share}" skip)
+    string(SUBSTRING "${name}" ${skip} -1 path)
+    file(SHA256 "${PREFIX}/${name}" installed_sum)
+    if(EXISTS "${SOURCE_DIR}/${path}")
+      file(SHA256 "${SOURCE_DIR}/${path}" source_sum)
+    else()
+      set(source_sum "")
+    endif()
+    if(NOT installed_sum STREQUAL source_sum)
+      message(FATAL_ERROR "${name} is no copy of the checkout's ${path}")
+    endif()
+    list(APPEND wanted "${name}")
+  endif()
+endforeach()
 
 set(missing ${wanted})
 list(REMOVE_ITEM missing ${installed})
