@@ -395,9 +395,9 @@ TEST(Ewmatchlinked, BoxValuesThatAreNotFiniteAreRefusedWhenTheBoxFileIsRead) {
 }
 
 TEST(Ewmatchlinked, AStoredModelThatCannotBeOverwrittenNeverStandsInForThisRunsModel) {
-    // Run as the unprivileged user, to whom the permissions of files apply.
+    // Run without root's privileges, so that the permissions of files apply.
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     progtest::WorkDir dir;
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     dir.write("vek.lines", "h\n" + line_record("LIN01", 5200.0, 26.0, 1.0, -5.0, 20.0) + "\n");
     progtest::Options o;
     o.unprivileged = true;

@@ -172,6 +172,7 @@ TEST(ModelCache, StoreReplacesAnEarlierStoredModelOrEndsTheRun) {
         {"no MODEL", false, false, 2, nullptr},
         {"folder MODEL3", true, true, 2, "remove failed: file \"MODEL3\": Is a directory"},
     };
+    if (const auto why = progtest::unprivileged_unavailable(); !why.empty()) GTEST_SKIP() << why;
     for (const auto& c : cases) {
         progtest::WorkDir dir;
         if (c.model) dir.write("MODEL", builder_model(kAtom26));
@@ -183,9 +184,8 @@ TEST(ModelCache, StoreReplacesAnEarlierStoredModelOrEndsTheRun) {
                                                              std::filesystem::perms::group_read |
                                                              std::filesystem::perms::others_read);
         }
-        // Run as the unprivileged user, to whom the permissions of files
-        // apply, in a folder it may write.
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        // Run without root's privileges, so that the permissions of files
+        // apply.
         progtest::Options o;
         o.stdin_text = "store\n3 0 0\n";
         o.unprivileged = true;
