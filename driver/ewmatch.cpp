@@ -38,14 +38,9 @@ void analyse_line_list(Driver& d) {
             output_no_solar_abundance(clpars.lineid, rlpars.wave);
             continue;
         }
+        // Finite: an [M/H] that is not is refused when the box file is read.
         double abund = get_start_abund(*d.b.feh, rlpars.code);
         const int iatom = static_cast<int>(nearest(rlpars.code));
-        // An [M/H] that is not finite gives no start abundance: no model is
-        // built with it.
-        if (!std::isfinite(abund)) {
-            output_noconverge(d);
-            continue;
-        }
         for (int i = 1; i <= d.build.iterations; ++i) {
             const double ewavg = run_iteration(d, iatom, abund);
             estimate_next_abund(rlpars.wave, ewavg, rlpars.ewobs, abund);
