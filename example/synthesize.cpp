@@ -50,10 +50,12 @@ constexpr const char* kHeading = "Example cluster lines: widths synthesized with
 driver::rline_block<40> rline;
 
 // A line of lines.in: identifier, wavelength, species code, excitation
-// potential, log gf and the abundance its width is computed for.
+// potential, log gf and the abundance its width is computed for; the atom
+// number of its model file.
 struct LineIn {
     std::string id;
     double wave, code, ep, gf, abund;
+    int atom;
 };
 
 // Every line of lines.in, read and checked before "vek.lines" is touched:
@@ -93,7 +95,7 @@ std::vector<LineIn> read_lines_in() {
         const double atom = driver::nearest(values[1]);
         if (!(atom >= std::numeric_limits<int>::min() && atom <= std::numeric_limits<int>::max()))
             refuse(record, "species code \"" + fields[2] + "\" out of range");
-        lines.push_back({fields[0], values[0], values[1], values[2], values[3], values[4]});
+        lines.push_back({fields[0], values[0], values[1], values[2], values[3], values[4], static_cast<int>(atom)});
     }
     rio::close(kUnit);
     if (lines.empty()) rio::fail("read", kUnit, "lines.in", "no line records");
@@ -160,7 +162,7 @@ void synthesize() {
         rio::close(8);
         for (int n = 1; n <= d.build.boxes; ++n) {
             rpars.feh = feh;
-            driver::produce_model_atmosphere(d, n, static_cast<int>(driver::nearest(code)), abund);
+            driver::produce_model_atmosphere(d, n, line.atom, abund);
             driver::run_engine(d, n);
             if (pelko_failed()) rio::error_stop();
             const std::string copy = "output." + std::to_string(n);
