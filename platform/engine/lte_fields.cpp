@@ -45,15 +45,16 @@ std::optional<double> parse_number(std::string_view token) {
   return value;
 }
 
-bool names_non_finite_number(std::string_view token) {
+std::optional<double> non_finite_number(std::string_view token) {
   std::array<char, 64> buffer{};
-  if (token.empty() || token.size() >= buffer.size()) return false;
+  if (token.empty() || token.size() >= buffer.size()) return std::nullopt;
   std::size_t n = 0;
   for (char ch : token) buffer[n++] = (ch == 'D' || ch == 'd') ? 'E' : ch;
   // strtod, unlike from_chars, gives an overflowing number as an infinity.
   char* end = nullptr;
   const double value = std::strtod(buffer.data(), &end);
-  return end == buffer.data() + n && !std::isfinite(value);
+  if (end != buffer.data() + n || std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::string_view next_token(std::string_view text, std::size_t& pos) {

@@ -24,10 +24,11 @@ std::string_view columns(std::string_view record, int first, int last);
 // optional exponent introduced by E or D (either case). No surrounding blanks.
 std::optional<double> parse_number(std::string_view token);
 
-// Whether a token spells a number that is not finite: NaN or an infinity in any spelling
-// of the C library, or a number beyond the range of a double. parse_number refuses such
-// tokens, so that in a free-format record they end the numbers like a word.
-bool names_non_finite_number(std::string_view token);
+// The value of a token that spells a number that is not finite: NaN or an infinity in any
+// spelling of the C library, or a number beyond the range of a double (a D exponent read
+// as E); nothing for any other token. parse_number refuses such tokens, so that in a
+// free-format record they end the numbers like a word.
+std::optional<double> non_finite_number(std::string_view token);
 
 // The next blank- or comma-separated token of text from offset pos on, with pos moved
 // past it; empty when only separators are left.

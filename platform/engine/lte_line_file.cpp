@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/edit.hpp"
 #include "lte_damping.hpp"
@@ -53,8 +52,7 @@ double damping_number(std::string_view token, const std::string& name) {
   if (const auto value = rio::parse_double_token(token)) return *value;
   if (begins_as_number(token))
     throw InputError(name + " record 2: damping number \"" + std::string(token) + "\" is not a number");
-  if (names_non_finite_number(token)) return std::strtod(std::string(token).c_str(), nullptr);
-  return 0.0;
+  return non_finite_number(token).value_or(0.0);
 }
 
 }  // namespace

@@ -74,11 +74,11 @@ Atmosphere parse_model(const std::vector<std::string>& records, const std::strin
   // A depth record with a value that is not a number ends the depth records early: when
   // the count wants more of them, that value is the fault, not the count.
   if (found < *count && r < n && last.stopped_at_text &&
-      (last.count > 0 || names_non_finite_number(last.stop_token))) {
+      (last.count > 0 || non_finite_number(last.stop_token).has_value())) {
     static const char* const kDepthFields[] = {"RHOX", "temperature", "gas pressure", "electron density"};
     fail(name, r,
          std::string(kDepthFields[last.count]) + " \"" + std::string(last.stop_token) + "\" is not " +
-             (names_non_finite_number(last.stop_token) ? "a finite number" : "a number"));
+             (non_finite_number(last.stop_token).has_value() ? "a finite number" : "a number"));
   }
   if (found != *count)
     throw InputError(name + ": record 3 gives " + std::to_string(*count) + " depth points but " +

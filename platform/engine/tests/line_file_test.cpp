@@ -72,6 +72,9 @@ TEST(LineFile, SixthFieldIsAFiniteNumberOrAWord) {
                           Refused{"1d999", "INPUT record 2: damping number inf is not a finite number"},
                           Refused{"1e999", "INPUT record 2: damping number inf is not a finite number"},
                           Refused{"-1D999", "INPUT record 2: damping number -inf is not a finite number"},
+                          // The C library's spellings, read past a leading control
+                          // character, take a D exponent as an E too.
+                          Refused{"\f1d999", "INPUT record 2: damping number inf is not a finite number"},
                           Refused{"NaN", "INPUT record 2: damping number nan is not a finite number"},
                           Refused{"nan(1)", "INPUT record 2: damping number nan is not a finite number"}}) {
     SCOPED_TRACE(c.field);
