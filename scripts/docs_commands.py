@@ -64,7 +64,6 @@ at least one block ran.
 """
 
 import argparse
-import collections
 import concurrent.futures
 import fcntl
 import os
@@ -288,8 +287,6 @@ def match(shown, real):
                                    "in the real output after what was matched before")
         pos = at + len(segment)
     return None
-
-
 
 
 def progress_fault(word, stdout, stderr):
