@@ -134,6 +134,11 @@ def fence_fault(indent, fence, info):
     return None
 
 
+def names_marker(keyword):
+    """Whether a comment's keyword is a marker's, whatever its case and spacing."""
+    return " ".join(keyword.lower().split()) in MARKERS
+
+
 def shell_function(text, first):
     """The block's text as the body of the shell function that the one shell
     runs, after the command `first`."""
@@ -198,7 +203,7 @@ def parse(path, lines):
             like = MARKER_LIKE.match(before)
             if marker and marker.group(1) in MARKERS:
                 block.marker = (marker.group(1), marker.group(2))
-            elif like and " ".join(like.group(1).lower().split()) in MARKERS:
+            elif like and names_marker(like.group(1)):
                 fault_at(block.line, f"unknown marker <!-- {like.group(1)}: ... --> before the fence: "
                                      "markers are written in lower case")
             elif like:
@@ -235,7 +240,7 @@ def parse(path, lines):
         if index + 1 in fence_starts:
             continue  # the marker of that fence, checked above
         following = next((k for k in range(index + 1, len(lines)) if lines[k].strip()), None)
-        if " ".join(keyword.lower().split()) in MARKERS or following in fence_starts:
+        if names_marker(keyword) or following in fence_starts:
             fault_at(index + 1, f"the marker <!-- {keyword}: ... --> is not on the line right before a fence "
                      "(a blank line between them?), so it checks nothing")
     return blocks, [text for _, text in sorted(faults, key=lambda f: f[0])]
