@@ -64,7 +64,6 @@ at least one block ran.
 """
 
 import argparse
-import collections
 import concurrent.futures
 import fcntl
 import os
@@ -135,6 +134,11 @@ def fence_fault(indent, fence, info):
     return None
 
 
+def names_marker(keyword):
+    """Whether a comment's keyword is a marker's, whatever its case and spacing."""
+    return " ".join(keyword.lower().split()) in MARKERS
+
+
 def shell_function(text, first):
     """The block's text as the body of the shell function that the one shell
     runs, after the command `first`."""
@@ -152,7 +156,11 @@ def parse(path, lines):
     """Splits a markdown file into its fenced blocks, with their markers.
     Returns the blocks and the faults found, each naming the file and line."""
     blocks = []
-    faults = []
+    faults = []  # (line, text)
+
+    def fault_at(line, text):
+        faults.append((line, f"{path}:{line}: {text}"))
+
     last_sh = None
     fence_starts = set()
     comments = []  # (index, keyword) of the prose's comments that look like markers
@@ -173,59 +181,58 @@ def parse(path, lines):
         while i < len(lines) and not closes(lines[i], fence):
             i += 1
         if i == len(lines):
-            faults.append(f"{path}:{start + 1}: fence not closed")
+            fault_at(start + 1, "fence not closed")
             break
         block = Block(start + 1, info, lines[start + 1:i])
         i += 1
         blocks.append(block)
-        where = f"{path}:{block.line}"
         shell_like = False
         fault = fence_fault(indent, fence, info)
         if fault:
-            faults.append(f"{where}: {fault} (```text for what is only shown)")
+            fault_at(block.line, f"{fault} (```text for what is only shown)")
             shell_like = True
         elif not indent and fence[0] == "`" and info == "sh":
             block.runs = shell_like = True
             fault = incomplete(block.text)
             if fault:
-                faults.append(f"{where}: the block is not complete shell text: pasted, it leaves the shell "
-                              f"waiting for more\n{tail(fault)}")
+                fault_at(block.line, f"the block is not complete shell text: pasted, it leaves the shell "
+                                     f"waiting for more\n{tail(fault)}")
         before = lines[start - 1] if start > 0 else ""
         if COMMENT.match(before):
             marker = MARKER.match(before)
             like = MARKER_LIKE.match(before)
             if marker and marker.group(1) in MARKERS:
                 block.marker = (marker.group(1), marker.group(2))
-            elif like and " ".join(like.group(1).lower().split()) in MARKERS:
-                faults.append(f"{where}: unknown marker <!-- {like.group(1)}: ... --> before the fence: "
-                              "markers are written in lower case")
+            elif like and names_marker(like.group(1)):
+                fault_at(block.line, f"unknown marker <!-- {like.group(1)}: ... --> before the fence: "
+                                     "markers are written in lower case")
             elif like:
-                faults.append(f"{where}: unknown marker <!-- {like.group(1)}: ... --> before the fence")
+                fault_at(block.line, f"unknown marker <!-- {like.group(1)}: ... --> before the fence")
             else:
-                faults.append(f"{where}: the comment before the fence is no marker, so it says nothing: "
-                              f"{before.strip()} (markers: {MARKER_FORMS})")
+                fault_at(block.line, f"the comment before the fence is no marker, so it says nothing: "
+                                     f"{before.strip()} (markers: {MARKER_FORMS})")
         keyword, value = block.marker if block.marker else (None, None)
         if shell_like:
             if keyword == "output":
-                faults.append(f"{where}: an output marker belongs before a ```text block, not a ```sh block")
+                fault_at(block.line, "an output marker belongs before a ```text block, not a ```sh block")
             elif keyword == "not run" and not value:
-                faults.append(f"{where}: <!-- not run: REASON --> needs its reason")
+                fault_at(block.line, "<!-- not run: REASON --> needs its reason")
             elif keyword == "status" and not re.fullmatch(r"\d+", value):
-                faults.append(f"{where}: <!-- status: N --> needs a number, not \"{value}\"")
+                fault_at(block.line, f"<!-- status: N --> needs a number, not \"{value}\"")
             elif keyword == "progress" and not re.fullmatch(r"[^\s:]+", value):
-                faults.append(f"{where}: <!-- progress: WORD --> needs the one word that begins each listed line, "
-                              f"not \"{value}\"")
+                fault_at(block.line, f"<!-- progress: WORD --> needs the one word that begins each listed line, "
+                                     f"not \"{value}\"")
             last_sh = block
         elif keyword in ("not run", "status", "progress"):
-            faults.append(f"{where}: <!-- {keyword}: ... --> stands before a ```{info} block, which is never run")
+            fault_at(block.line, f"<!-- {keyword}: ... --> stands before a ```{info} block, which is never run")
         elif keyword == "output":
             if info != "text" or fence[0] != "`":
-                faults.append(f"{where}: shown output must be a ```text block, not {(fence + info).strip()}")
+                fault_at(block.line, f"shown output must be a ```text block, not {(fence + info).strip()}")
             elif last_sh is None:
-                faults.append(f"{where}: shown output without a ```sh block above it")
+                fault_at(block.line, "shown output without a ```sh block above it")
             elif last_sh.marker and last_sh.marker[0] == "not run":
-                faults.append(f"{where}: shown output of the block at line {last_sh.line}, which is not run: "
-                              "its numbers would be checked by nothing")
+                fault_at(block.line, f"shown output of the block at line {last_sh.line}, which is not run: "
+                                     "its numbers would be checked by nothing")
             else:
                 block.source = last_sh
                 last_sh.outputs.append(block)
@@ -233,11 +240,10 @@ def parse(path, lines):
         if index + 1 in fence_starts:
             continue  # the marker of that fence, checked above
         following = next((k for k in range(index + 1, len(lines)) if lines[k].strip()), None)
-        if " ".join(keyword.lower().split()) in MARKERS or following in fence_starts:
-            faults.append(f"{path}:{index + 1}: the marker <!-- {keyword}: ... --> is not on the line right before "
-                          "a fence (a blank line between them?), so it checks nothing")
-    faults.sort(key=lambda fault: int(fault[len(path) + 1:].split(":", 1)[0]))
-    return blocks, faults
+        if names_marker(keyword) or following in fence_starts:
+            fault_at(index + 1, f"the marker <!-- {keyword}: ... --> is not on the line right before a fence "
+                     "(a blank line between them?), so it checks nothing")
+    return blocks, [text for _, text in sorted(faults, key=lambda f: f[0])]
 
 
 def match(shown, real):
@@ -288,8 +294,6 @@ def match(shown, real):
                                    "in the real output after what was matched before")
         pos = at + len(segment)
     return None
-
-
 
 
 def progress_fault(word, stdout, stderr):
